@@ -1,0 +1,9 @@
+#include "platform/platform.h"
+
+namespace orvik {
+
+DisplayDriver* displayDriver = nullptr;
+AudioOutput* audioOutput = nullptr;
+Clock* hostClock = nullptr;
+
+}  // namespace orvik

@@ -1,0 +1,55 @@
+// The graphics toolkit: whole-frame colour operations with the cached level tables,
+// pixels, additive lines and sprites, the rotated sprite and the texture-map lookup.
+// Every frame is 320 x 200 pixels 0x00RRGGBB, row by row; nothing here allocates.
+#pragma once
+
+#include <cstdint>
+
+#include "data/data.h"
+
+namespace orvik {
+
+// A level table: entry i = low 8 bits of (i x level) >> 8, rebuilt only when the
+// requested level differs from the remembered one (which starts at -1).
+struct LevelTable {
+  uint8_t entry[256];
+  int32_t level;
+};
+extern LevelTable ScaleTable1;
+extern LevelTable ScaleTable2;
+
+// Whole frames. Levels 0..256; amount and mask bytes 0..255.
+void ScaleFrame(uint32_t* frame, int32_t level);
+void BrightenFrame(uint32_t* frame, uint8_t amount);
+void MaskFrame(uint32_t* frame, const uint8_t* mask);  // vector path when useMmx is 1
+void CrossFadeFrames(uint32_t* first, const uint32_t* second, int32_t level);
+
+// Pixels and lines; both clip to the frame.
+void PutPixel(uint32_t* frame, int32_t x, int32_t y, uint32_t colour);
+void AddPixel(uint32_t* frame, int32_t x, int32_t y, uint32_t colour);
+// Adds 0x0F0F0F along the line; drawn only if one end lies in 0..320 x 0..200.
+void DrawAddLine(uint32_t* frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
+// Sprites. The unclipped ones need the whole sprite inside the frame.
+void BlendSprite(uint32_t* frame, const ImageRecord& sprite, int32_t x, int32_t y, int32_t level);
+void AddSprite(uint32_t* frame, const ImageRecord& sprite, int32_t x, int32_t y);
+void AddSpriteLevel(uint32_t* frame, const ImageRecord& sprite, int32_t x, int32_t y, uint8_t level);
+void AddSpriteScaled(uint32_t* frame, const ImageRecord& sprite, int32_t x, int32_t y,
+                     int32_t width, int32_t height);
+void AddSpriteScaledLevel(uint32_t* frame, const ImageRecord& sprite, int32_t x, int32_t y,
+                          int32_t width, int32_t height, uint8_t level);
+// Clipped forms of AddSprite and AddSpriteLevel: any position, only pixels inside drawn.
+void AddSpriteClipped(uint32_t* frame, const ImageRecord& sprite, int32_t x, int32_t y);
+void AddSpriteLevelClipped(uint32_t* frame, const ImageRecord& sprite, int32_t x, int32_t y,
+                           uint8_t level);
+
+// Additive sprite turned about its centre (cx, cy) by angle (256 steps per turn) and
+// zoomed by k source pixels per frame pixel; clipped.
+void AddSpriteRotated(uint32_t* frame, const ImageRecord& sprite, int32_t cx, int32_t cy,
+                      uint8_t angle, float k);
+
+// Fills a frame from a 256 x 256 texture through a map of (v << 8 | u) entries.
+void TextureLookup(uint32_t* destination, const uint16_t* map, const uint32_t* texture,
+                   uint8_t uOffset, uint8_t vOffset);
+
+}  // namespace orvik

@@ -1,0 +1,20 @@
+// The six parts of the demo: each a loader run during start-up and a runner that
+// draws until the song reaches the first position of the next part.
+#pragma once
+
+namespace veyrun {
+
+void PartOneLoad();
+void PartOneRun();    // song positions 0 to 5
+void PartTwoLoad();
+void PartTwoRun();    // position 6
+void PartThreeLoad();
+void PartThreeRun();  // positions 7 and 8
+void PartFourLoad();
+void PartFourRun();   // position 9
+void PartFiveLoad();
+void PartFiveRun();   // positions 10 to 12
+void PartSixLoad();
+void PartSixRun();    // positions 13 to 16
+
+}  // namespace veyrun
