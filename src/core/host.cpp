@@ -2,6 +2,7 @@
 
 namespace orvik {
 
+Host* host = nullptr;
 DisplayDriver* displayDriver = nullptr;
 AudioOutput* audioOutput = nullptr;
 Clock* hostClock = nullptr;

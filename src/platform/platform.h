@@ -69,6 +69,63 @@ class Clock {
   virtual uint64_t Counter() = 0;
 };
 
+// ---- Windows and messages ----
+
+// What the configuration window shows. The core keeps it; the backend only draws it.
+struct ConfigView {
+  std::string title;               // the caption, DemoTitle
+  std::vector<std::string> modes;  // the mode list, kept sorted, duplicates allowed
+  int32_t selected = -1;           // index into modes, -1 when nothing is selected
+  bool mmxEnabled = false;         // "Use MMX" is greyed out when false
+  bool mmxTicked = false;
+  std::vector<std::string> log;    // the log list box, one entry per line
+};
+
+// The sound kit's setup dialog ("Audio Config"): the choices apply at the next initialise.
+struct AudioSetup {
+  std::vector<std::string> devices;  // the output devices, then "No sound"
+  int32_t device = 0;                // index into devices
+  uint32_t rate = 44100;             // mixing rate
+  bool stereo = true;
+  uint32_t bufferMs = 40;            // device buffer length
+  int32_t interpolation = 2;         // libopenmpt filter length: 1, 2, 4 or 8 taps
+};
+
+enum class HostEvent {
+  None,          // no message waiting (DemoPeek only)
+  Close,         // the window's close box
+  GoClicked,
+  MmxClicked,
+  AudioConfigClicked,
+  ModeChosen,    // index holds the chosen entry of ConfigView::modes
+  KeyEscape,
+  KeyOther,
+};
+
+struct HostMessage {
+  HostEvent event;
+  int32_t index;
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+  // The configuration window, 600 x 314, captioned view.title.
+  virtual void ConfigOpen(const ConfigView& view) = 0;
+  virtual HostMessage ConfigWait(const ConfigView& view) = 0;  // blocks for the next message
+  virtual void ConfigRepaint(const ConfigView& view) = 0;      // shows the view at once
+  virtual void ConfigClose() = 0;
+  virtual void AudioSetupDialog(AudioSetup* setup) = 0;        // modal
+  // The demo window, full screen (or windowed when asked for).
+  virtual void DemoOpen() = 0;
+  virtual HostMessage DemoPeek() = 0;  // at most one message per call
+  virtual void DemoClose() = 0;
+  virtual void ShowCursor(bool show) = 0;
+  // Text and optional caption; always also written to standard error.
+  virtual void MessageBox(const char* text, const char* caption) = 0;
+};
+
+extern Host* host;
 extern DisplayDriver* displayDriver;
 extern AudioOutput* audioOutput;  // null: only the silent device exists
 extern Clock* hostClock;
