@@ -9,14 +9,22 @@ namespace orvik {
 
 // An open data library. The header is read into and written from magic and entryCount.
 struct DataLibrary {
-  char magic[8];        // "brkSFLb" + 0x1A
+  char magic[8];  // "brkSFLb" + 0x1A
   uint16_t entryCount;
   uint32_t baseOffset;  // position of the header in the file
   std::FILE* stream;    // null when opening failed
+  uint32_t entrySize;   // data bytes of the entry found by the last LibrarySeek, else 0
 };
 
+constexpr uint32_t LibraryHeaderBytes = 10;  // magic and entry count
+constexpr uint32_t EntryHeaderBytes = 264;   // name[256], size, data offset
+constexpr uint16_t MaxLibraryEntries = 0xFFFF;
+
 // Opens (create 0) or starts (create non-zero) a library; the caller tests stream.
-void LibraryOpen(DataLibrary* library, const char* fileName, int32_t create, uint32_t baseOffset);
+// An existing library is opened for update, so a read-only file fails, unless readOnly
+// is set (listing and extracting); readOnly is ignored when creating.
+void LibraryOpen(DataLibrary* library, const char* fileName, int32_t create, uint32_t baseOffset,
+                 bool readOnly = false);
 void LibraryClose(DataLibrary* library);
 // Positions stream at the first data byte of the first entry of that exact name.
 // Returns whether it was found; the part loaders ignore the result.
@@ -28,6 +36,15 @@ bool LibraryExtract(DataLibrary* library, const char* entryName, const char* tar
 // The last error of this subsystem's readers and writers, naming the file and the fault.
 const char* DataError();
 
+// One entry header as stored in a library.
+struct LibraryEntry {
+  char name[257];       // zero-terminated; a stored name may fill all 256 bytes
+  uint32_t size;        // data bytes
+  uint32_t dataOffset;  // first data byte, relative to the library's base
+};
+// Reads the 264-byte entry header at the stream's position; false when the file ends first.
+bool ReadEntryHeader(std::FILE* stream, LibraryEntry* entry);
+
 // An image in memory: width x height pixels 0x00RRGGBB, row by row from the top.
 struct ImageRecord {
   uint32_t* pixels;
@@ -37,8 +54,11 @@ struct ImageRecord {
 
 // Reads count 3-byte red, green, blue pixels from the stream into destination.
 void ReadRawPixels(std::FILE* stream, uint32_t* destination, uint32_t count);
-// Sets the size, allocates the pixels and reads them as ReadRawPixels does.
+// Sets the size, allocates the pixels (std::malloc) and reads them as ReadRawPixels does.
+// When the allocation fails the image is left empty (null pixels, size 0).
 void LoadRawImage(std::FILE* stream, ImageRecord* image, uint16_t width, uint16_t height);
+// Frees the pixels of an image from LoadRawImage and empties it.
+void FreeImage(ImageRecord* image);
 
 struct MeshVertex {
   double x, rotatedX, spare0;
@@ -49,8 +69,8 @@ struct MeshVertex {
 };
 
 struct MeshFace {
-  int32_t a, b, c;                  // vertex indices, 0-based
-  int32_t edgeAB, edgeBC, edgeCA;   // non-zero: the edge is drawn as a line
+  int32_t a, b, c;                 // vertex indices, 0-based
+  int32_t edgeAB, edgeBC, edgeCA;  // non-zero: the edge is drawn as a line
 };
 
 struct MeshRecord {
@@ -60,15 +80,22 @@ struct MeshRecord {
   int32_t faceCount;
 };
 
-// Fills a mesh from a stream at the start of a mesh object.
-void ReadMesh(std::FILE* stream, MeshRecord* mesh);
-void WriteMesh(const char* fileName, const MeshRecord* mesh);
+// Fills a mesh (arrays from std::malloc) from a stream at the start of a mesh object of
+// at most entryBytes bytes (0: up to the end of the stream). Negative counts, counts
+// larger than the bytes left and face indices outside the vertices give an empty mesh,
+// false and a DataError().
+bool ReadMesh(std::FILE* stream, MeshRecord* mesh, uint32_t entryBytes = 0);
+// Writes a new mesh object file; false and a DataError() when it cannot be written.
+bool WriteMesh(const char* fileName, const MeshRecord* mesh);
+// Frees the arrays of a mesh from ReadMesh or ImportAseMesh and empties it.
+void FreeMesh(MeshRecord* mesh);
 // Angles: 256 steps per turn. Turns about y by angleY, then x by angleX, then z by angleZ.
 void RotateMesh(MeshRecord* mesh, uint8_t angleX, uint8_t angleY, uint8_t angleZ);
 
 // Reads one lowered, left-trimmed line; 0 at the end of the file.
 int32_t ReadAseLine(char* line, std::FILE* stream);
-// All geometry objects merged, or only those whose name starts with objectName.
-void ImportAseMesh(const char* fileName, const char* objectName, MeshRecord* mesh, int32_t centre);
+// All geometry objects merged, or only those whose name starts with objectName (null: all).
+// A file that cannot be opened gives an empty mesh, false and a DataError().
+bool ImportAseMesh(const char* fileName, const char* objectName, MeshRecord* mesh, int32_t centre);
 
 }  // namespace orvik
