@@ -5,16 +5,16 @@
 namespace veyrun {
 
 void PartOneLoad();
-void PartOneRun();    // song positions 0 to 5
+void PartOneRun();  // song positions 0 to 5
 void PartTwoLoad();
-void PartTwoRun();    // position 6
+void PartTwoRun();  // position 6
 void PartThreeLoad();
 void PartThreeRun();  // positions 7 and 8
 void PartFourLoad();
-void PartFourRun();   // position 9
+void PartFourRun();  // position 9
 void PartFiveLoad();
-void PartFiveRun();   // positions 10 to 12
+void PartFiveRun();  // positions 10 to 12
 void PartSixLoad();
-void PartSixRun();    // positions 13 to 16
+void PartSixRun();  // positions 13 to 16
 
 }  // namespace veyrun

@@ -1,0 +1,163 @@
+// Part three: a creature of five tentacles writhes in 3D; then a flower rises.
+#include "parts/part_three.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/core.h"
+#include "display/display.h"
+#include "gfx/gfx.h"
+#include "music/music.h"
+#include "parts/entries.h"
+#include "parts/parts.h"
+
+namespace veyrun {
+
+PartThreeData partThreeData;
+
+namespace {
+
+constexpr double Pi = 3.14159265358979;
+constexpr uint32_t EndPosition = 9;
+constexpr int32_t FlowerWidth = 120;
+constexpr int32_t FlowerHeight = 79;
+constexpr int32_t FlowerLanded = orvik::WorkHeight - FlowerHeight;  // 121: on the bottom edge
+
+uint8_t LowByte(double value) {
+  return static_cast<uint8_t>(static_cast<int32_t>(value) & 0xFF);
+}
+
+}  // namespace
+
+PointAngles AnglesOf(const TentacleRecord& tentacle, int32_t k) {
+  const uint8_t phi = LowByte(tentacle.phase - k * tentacle.phaseStep);
+  const double a = 64 * (std::cos(phi * Pi / 64) + 1) + 64 * (std::sin(phi * Pi / 128) + 1);
+  const double b = 64 * (std::cos(phi * Pi / 128) + 1) + 64 * (std::sin(phi * Pi / 64) + 1);
+  return {phi, LowByte(a), LowByte(b)};
+}
+
+double PointSize(double z) {
+  double f = (211 - z) * 0.002369668246445498;
+  if (f == 0.0) f = 1.0;
+  return std::clamp(32 * f, 0.0, 32.0);
+}
+
+void InitTentacle(TentacleRecord& tentacle) {
+  tentacle.phase = 0;
+  tentacle.phaseStep = 2.0;
+  tentacle.distance = 500.0;
+  tentacle.centreX = 47;
+  tentacle.centreY = 61;
+  // Five straight chains 72 degrees apart, each tilted in depth; the turning curls them.
+  for (int32_t c = 0; c < ChainCount; ++c) {
+    const double theta = c * Pi * 0.4;
+    const double psi = c * Pi * 0.8;
+    for (int32_t k = 0; k < ChainPoints; ++k) {
+      const double r = 1 + 7 * k;
+      TentaclePoint& p = tentacle.points[c][k];
+      p = {};
+      p.x = std::cos(theta) * r;
+      p.y = std::sin(theta) * r;
+      p.z = std::sin(psi) * r;
+    }
+  }
+}
+
+void PartThreeTick(PartThreeData& data, PartThreeState& state, uint32_t position, uint32_t row,
+                   uint32_t elapsedCentis) {
+  state.position = position;
+  state.row = row;
+  data.tentacle.phase = static_cast<uint8_t>(255 - elapsedCentis / 4);
+}
+
+void RiseFlower(PartThreeState& state) {
+  if (state.flowerTop > FlowerLanded && state.row > 3 && state.position > 7) {
+    state.flowerTop -= 3;
+  }
+}
+
+void TurnTentacle(TentacleRecord& tentacle) {
+  const float* sine = orvik::SineTable.real;
+  const float* cosine = orvik::CosineTable.real;
+  for (int32_t c = 0; c < ChainCount; ++c) {
+    for (int32_t k = 0; k < ChainPoints; ++k) {
+      TentaclePoint& p = tentacle.points[c][k];
+      const PointAngles t = AnglesOf(tentacle, k);
+      const double x1 = p.x * cosine[t.b] - p.z * sine[t.b];
+      const double z1 = p.z * cosine[t.b] + p.x * sine[t.b];
+      const double y2 = p.y * cosine[t.a] - z1 * sine[t.a];
+      const double z2 = p.y * sine[t.a] + z1 * cosine[t.a];
+      p.turnedX = x1 * cosine[t.phi] - y2 * sine[t.phi];
+      p.turnedY = x1 * sine[t.phi] + y2 * cosine[t.phi];
+      p.turnedZ = z2;
+    }
+  }
+}
+
+void DrawTentaclePoint(uint32_t* frame, const TentacleRecord& tentacle, const TentaclePoint& p) {
+  const double d = 1 / (p.turnedZ + tentacle.distance);
+  const int32_t sx = static_cast<int32_t>(256 * p.turnedX * d + tentacle.centreX);
+  const int32_t sy = static_cast<int32_t>(256 * p.turnedY * d + tentacle.centreY);
+  const double size = PointSize(p.turnedZ);
+  const int32_t x = static_cast<int32_t>(sx - size / 2);
+  const int32_t y = static_cast<int32_t>(sy - size / 2);
+  // Whole sprites only, clear of every edge.
+  if (x > 0 && y > 0 && x < orvik::WorkWidth - size && y < orvik::WorkHeight - size && size > 1) {
+    const int32_t n = static_cast<int32_t>(size);
+    orvik::AddSpriteScaledLevel(frame, tentacle.sprite, x, y, n, n,
+                                static_cast<uint8_t>(4 * n + 127));
+  }
+}
+
+void PartThreeDraw(PartThreeData& data, const PartThreeState& state, uint32_t* frame) {
+  orvik::BlockCopy(frame, data.background, orvik::WorkFrameBytes);
+  TurnTentacle(data.tentacle);
+  for (const auto& chain : data.tentacle.points) {
+    for (const TentaclePoint& p : chain) DrawTentaclePoint(frame, data.tentacle, p);
+  }
+
+  const int32_t row = static_cast<int32_t>(state.row);
+  if (state.position == 8) {
+    // Two rows in every sixteen show the second image; rows 0 and 1 count as negative.
+    const int32_t beat = (row - 2) % 16;
+    const orvik::ImageRecord& flower = (beat == 1 || beat == 2) ? data.flower2 : data.flower1;
+    const int32_t x = orvik::WorkWidth - FlowerWidth;
+    if (state.flowerTop <= FlowerLanded) {
+      orvik::AddSprite(frame, flower, x, state.flowerTop);
+    } else {
+      // Still rising: brightens with the row, and only its rows inside the frame are drawn.
+      orvik::AddSpriteLevelClipped(frame, flower, x, state.flowerTop,
+                                   static_cast<uint8_t>(16 * row));
+    }
+  }
+  if (state.position == 7 && row < 7) {
+    orvik::BrightenFrame(frame, static_cast<uint8_t>(32 * (7 - row)));
+  }
+  if (state.position == 8 && row > 47) orvik::ScaleFrame(frame, 16 * (63 - row));
+}
+
+void PartThreeLoad() {
+  PartThreeData& d = partThreeData;
+  LoadEntryImage("tentac.raw", &d.tentacle.sprite, 32, 32);
+  InitTentacle(d.tentacle);
+  LoadEntryFrame("p3_bg.raw", d.background);
+  LoadEntryImage("p3_flower1.raw", &d.flower1, FlowerWidth, FlowerHeight);
+  LoadEntryImage("p3_flower2.raw", &d.flower2, FlowerWidth, FlowerHeight);
+}
+
+void PartThreeRun() {
+  orvik::FrameClockReset();
+  PartThreeState state;
+  for (;;) {
+    if (orvik::MusicPosition() >= EndPosition) return;
+    const uint32_t position = orvik::MusicPosition();
+    const uint32_t row = orvik::MusicRow();
+    PartThreeTick(partThreeData, state, position, row, orvik::elapsedCentis);
+    if (!orvik::FramePump()) continue;
+    RiseFlower(state);
+    PartThreeDraw(partThreeData, state, orvik::workFrame);
+    orvik::PresentFrame(orvik::workFrame);
+  }
+}
+
+}  // namespace veyrun

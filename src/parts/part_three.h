@@ -1,0 +1,68 @@
+// Part three's creature, images and per-tick state, and its drawing, apart from the runner,
+// so that a frame can be drawn from any given state.
+#pragma once
+
+#include <cstdint>
+
+#include "data/data.h"
+#include "display/display.h"
+
+namespace veyrun {
+
+constexpr int32_t ChainCount = 5;
+constexpr int32_t ChainPoints = 30;
+
+// A point of a chain: its model position and the position as last turned.
+struct TentaclePoint {
+  double x, turnedX, y, turnedY, z, turnedZ;
+};
+
+struct TentacleRecord {
+  double distance;   // camera distance added to every depth before the division
+  uint8_t phase;     // animation phase, 256 steps per turn, set from the clock
+  double phaseStep;  // phase difference between neighbouring points of a chain
+  orvik::ImageRecord sprite;
+  TentaclePoint points[ChainCount][ChainPoints];
+  int32_t centreX, centreY;  // screen position of the creature's centre
+};
+
+struct PartThreeData {
+  TentacleRecord tentacle;
+  uint32_t background[orvik::WorkPixels];
+  orvik::ImageRecord flower1, flower2;  // additive
+};
+extern PartThreeData partThreeData;
+
+struct PartThreeState {
+  int32_t flowerTop = 202;  // the rising flower's top row
+  uint32_t position = 0;
+  uint32_t row = 0;
+};
+
+// The three angles of point k of a chain (256 steps per turn).
+struct PointAngles {
+  uint8_t phi, a, b;
+};
+PointAngles AnglesOf(const TentacleRecord& tentacle, int32_t k);
+
+// Size in pixels of a point's sprite at depth z (nearer is larger), 0 to 32.
+double PointSize(double z);
+
+// Fills the creature's fixed fields and its model points.
+void InitTentacle(TentacleRecord& tentacle);
+
+// Once per pass, drawn or not: the phase follows the clock (hundredths of a second).
+void PartThreeTick(PartThreeData& data, PartThreeState& state, uint32_t position, uint32_t row,
+                   uint32_t elapsedCentis);
+// Once per drawn frame, before drawing: the flower rises in the second song position.
+void RiseFlower(PartThreeState& state);
+
+// Turns every point and draws one (turned) point; sprites that would touch an edge of the
+// frame are left out.
+void TurnTentacle(TentacleRecord& tentacle);
+void DrawTentaclePoint(uint32_t* frame, const TentacleRecord& tentacle, const TentaclePoint& p);
+
+// Draws the frame; rewrites the turned points.
+void PartThreeDraw(PartThreeData& data, const PartThreeState& state, uint32_t* frame);
+
+}  // namespace veyrun
