@@ -17,6 +17,8 @@ struct LevelTable {
 };
 extern LevelTable ScaleTable1;
 extern LevelTable ScaleTable2;
+// The cache rule: rebuilds all 256 entries for level unless the table already holds it.
+void UseLevel(LevelTable* table, int32_t level);
 
 // Whole frames. Levels 0..256; amount and mask bytes 0..255.
 void ScaleFrame(uint32_t* frame, int32_t level);
@@ -33,7 +35,8 @@ void DrawAddLine(uint32_t* frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2
 // Sprites. The unclipped ones need the whole sprite inside the frame.
 void BlendSprite(uint32_t* frame, const ImageRecord& sprite, int32_t x, int32_t y, int32_t level);
 void AddSprite(uint32_t* frame, const ImageRecord& sprite, int32_t x, int32_t y);
-void AddSpriteLevel(uint32_t* frame, const ImageRecord& sprite, int32_t x, int32_t y, uint8_t level);
+void AddSpriteLevel(uint32_t* frame, const ImageRecord& sprite, int32_t x, int32_t y,
+                    uint8_t level);
 void AddSpriteScaled(uint32_t* frame, const ImageRecord& sprite, int32_t x, int32_t y,
                      int32_t width, int32_t height);
 void AddSpriteScaledLevel(uint32_t* frame, const ImageRecord& sprite, int32_t x, int32_t y,

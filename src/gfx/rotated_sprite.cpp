@@ -1,0 +1,79 @@
+// The additive sprite turned about its centre and zoomed, drawn by inverse mapping: the
+// frame walks the sprite's bounding box while two 16.16 vectors step through the image.
+#include <algorithm>
+#include <cmath>
+
+#include "core/core.h"
+#include "gfx/gfx.h"
+#include "gfx/pixel_math.h"
+
+namespace orvik {
+namespace {
+
+// Truncation toward zero, with the value kept in the int32 range first.
+int32_t TruncClamped(double value) {
+  if (!(value > -2147483648.0)) return INT32_MIN;
+  if (value > 2147483647.0) return INT32_MAX;
+  return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+void AddSpriteRotated(uint32_t* frame, const ImageRecord& sprite, int32_t cx, int32_t cy,
+                      uint8_t angle, float k) {
+  const uint8_t quarter = static_cast<uint8_t>(angle + 64);
+  // u, v and the steps are 16.16 values; all their sums wrap as 32-bit integers do.
+  const auto pu =
+      static_cast<uint32_t>(TruncClamped(static_cast<double>(CosineTable.fixed[angle]) * k));
+  const auto pv =
+      static_cast<uint32_t>(TruncClamped(static_cast<double>(SineTable.fixed[angle]) * k));
+  const auto qu =
+      static_cast<uint32_t>(TruncClamped(static_cast<double>(CosineTable.fixed[quarter]) * k));
+  const auto qv =
+      static_cast<uint32_t>(TruncClamped(static_cast<double>(SineTable.fixed[quarter]) * k));
+
+  const double c = std::fabs(CosineTable.real[angle]);
+  const double s = std::fabs(SineTable.real[angle]);
+  const uint32_t w = sprite.width;
+  const uint32_t h = sprite.height;
+  const double inverse = 1.0 / k;
+  const int64_t boxWidth = int64_t{TruncClamped((w * c + h * s) * inverse)} + 2;
+  const int64_t boxHeight = int64_t{TruncClamped((w * s + h * c) * inverse)} + 2;
+  const int64_t halfWidth = boxWidth / 2;
+  const int64_t halfHeight = boxHeight / 2;
+  const uint32_t uStart =
+      w * 32768 - (pu * static_cast<uint32_t>(halfWidth) + qu * static_cast<uint32_t>(halfHeight));
+  const uint32_t vStart =
+      h * 32768 - (pv * static_cast<uint32_t>(halfWidth) + qv * static_cast<uint32_t>(halfHeight));
+
+  // Only the part of the box inside the frame can be drawn; u and v at its first column
+  // are what the full walk would have reached there.
+  const int64_t left = int64_t{cx} - halfWidth;
+  const int64_t top = int64_t{cy} - halfHeight;
+  const int64_t firstColumn = std::clamp<int64_t>(-left, 0, boxWidth);
+  const int64_t endColumn = std::clamp<int64_t>(FrameWidth - left, firstColumn, boxWidth);
+  const int64_t firstRow = std::clamp<int64_t>(-top, 0, boxHeight);
+  const int64_t endRow = std::clamp<int64_t>(FrameHeight - top, firstRow, boxHeight);
+
+  for (int64_t j = firstRow; j < endRow; ++j) {
+    const auto jj = static_cast<uint32_t>(j);
+    const auto skip = static_cast<uint32_t>(firstColumn);
+    uint32_t u = uStart + jj * qu + skip * pu;
+    uint32_t v = vStart + jj * qv + skip * pv;
+    uint32_t* line = frame + (top + j) * FrameWidth;
+    for (int64_t i = firstColumn; i < endColumn; ++i) {
+      // The first pixel of a row already samples one column step in.
+      u += pu;
+      v += pv;
+      const auto su = static_cast<uint32_t>(static_cast<int32_t>(u) >> 16);
+      const auto sv = static_cast<uint32_t>(static_cast<int32_t>(v) >> 16);
+      if (su >= w || sv >= h) continue;
+      const uint32_t p = sprite.pixels[sv * w + su];
+      if (p == 0) continue;
+      uint32_t& d = line[left + i];
+      d = (p & 0xFF000000) | AddSaturate(d, p);
+    }
+  }
+}
+
+}  // namespace orvik

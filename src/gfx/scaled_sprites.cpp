@@ -1,0 +1,59 @@
+// Additive sprites resized by nearest-neighbour sampling with 8.8 fixed-point steps.
+#include <algorithm>
+
+#include "gfx/gfx.h"
+#include "gfx/pixel_math.h"
+
+namespace orvik {
+namespace {
+
+// One floating-point division per call, cut toward zero (and kept in range).
+int32_t Step(uint16_t spriteSize, int32_t drawnSize) {
+  const double step = static_cast<double>(spriteSize) / drawnSize * 256.0;
+  return step < 2147483647.0 ? static_cast<int32_t>(step) : INT32_MAX;
+}
+
+// Frame columns (or rows) i of 0..size - 1 whose position + i lies in 0..limit - 1: the
+// per-pixel unsigned test, done once per call.
+void VisibleRange(int32_t position, int32_t size, int32_t limit, int32_t* first, int32_t* end) {
+  *first = static_cast<int32_t>(std::clamp<int64_t>(-int64_t{position}, 0, size));
+  *end = static_cast<int32_t>(std::clamp<int64_t>(int64_t{limit} - position, *first, size));
+}
+
+// Draws the resized sprite; rows are clipped only when clipRows is set, and every
+// non-black source pixel is scaled through ScaleTable1 first when scaled is set.
+void AddScaled(uint32_t* frame, const ImageRecord& sprite, int32_t x, int32_t y, int32_t width,
+               int32_t height, bool clipRows, bool scaled) {
+  const int32_t stepX = Step(sprite.width, width);
+  const int32_t stepY = Step(sprite.height, height);
+  int32_t firstColumn, endColumn, firstRow = 0, endRow = height;
+  VisibleRange(x, width, FrameWidth, &firstColumn, &endColumn);
+  if (clipRows) VisibleRange(y, height, FrameHeight, &firstRow, &endRow);
+  for (int32_t j = firstRow; j < endRow; ++j) {
+    // u = i x stepX stays below the sprite's width x 256, so no product overflows.
+    const uint32_t* source = sprite.pixels + ((j * stepY) >> 8) * sprite.width;
+    uint32_t* line = frame + (y + j) * FrameWidth;
+    for (int32_t i = firstColumn; i < endColumn; ++i) {
+      uint32_t s = source[(i * stepX) >> 8];
+      if (s == 0) continue;
+      if (scaled) s = ScaleChannels(s, ScaleTable1);
+      uint32_t& d = line[x + i];
+      d = (s & 0xFF000000) | AddSaturate(d, s);
+    }
+  }
+}
+
+}  // namespace
+
+void AddSpriteScaled(uint32_t* frame, const ImageRecord& sprite, int32_t x, int32_t y,
+                     int32_t width, int32_t height) {
+  AddScaled(frame, sprite, x, y, width, height, true, false);
+}
+
+void AddSpriteScaledLevel(uint32_t* frame, const ImageRecord& sprite, int32_t x, int32_t y,
+                          int32_t width, int32_t height, uint8_t level) {
+  UseLevel(&ScaleTable1, level);
+  AddScaled(frame, sprite, x, y, width, height, false, true);
+}
+
+}  // namespace orvik
