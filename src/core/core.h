@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "platform/platform.h"
 
 namespace orvik {
 
@@ -26,19 +29,19 @@ DemoSettings DriverSettings();
 
 // 256 steps per turn: entry i stands for i x 2 pi / 256.
 struct AngleTable {
-  float real[256];    // sin or cos as a 32-bit float
-  int32_t fixed[256]; // 16.16, truncated toward zero: -65536..65536
+  float real[256];     // sin or cos as a 32-bit float
+  int32_t fixed[256];  // 16.16, truncated toward zero: -65536..65536
 };
 
-extern char DemoTitle[256];   // caption of the configuration window
+extern char DemoTitle[256];  // caption of the configuration window
 extern AngleTable SineTable;
 extern AngleTable CosineTable;
 extern int32_t hasMmx;        // 1 when the processor reports MMX (CPUID)
 extern int32_t useMmx;        // 1 when the vector paths are chosen ("Use MMX")
 extern int32_t shuttingDown;  // 1 once Shutdown or the abort path releases resources
 
-extern DemoSettings settings;      // the framework's copy, from FrameworkInit on
-extern DataLibrary* demoLibrary;   // the demo's open data library, read by the part loaders
+extern DemoSettings settings;     // the framework's copy, from FrameworkInit on
+extern DataLibrary* demoLibrary;  // the demo's open data library, read by the part loaders
 
 // Builds the angle tables, detects MMX, clears shuttingDown and the frame clock.
 // Called once by the driver before FrameworkInit.
@@ -49,5 +52,66 @@ void InitTables();
 int32_t rand();
 // Puts the generator back to its start state (tests and repeated runs only).
 void ResetRand();
+
+// ---- The configuration window (the first half of FrameworkInit) ----
+
+extern ConfigView configView;  // what the host draws: caption, mode list, "Use MMX", log
+extern int32_t goPressed;      // 1 once "GO!" is clicked
+
+// One display mode reported by the driver: adds its text (and the interlaced variant
+// of a 640-wide mode) to the list when the work frame can be shown in it. Returns 1.
+int32_t ModeListCallback(const DisplayMode& mode, ConfigView* list);
+// Adds an entry in sorted place (letter case ignored), after any equal entries.
+void ModeListAdd(ConfigView* list, const std::string& text);
+// Selects the first entry beginning with prefix (letter case ignored), searching from
+// the entry after start to the end, then from the top up to start. Returns its index,
+// or -1 with the selection unchanged.
+int32_t ModeListSelectString(ConfigView* list, int32_t start, const char* prefix);
+// Selects the first entry, then the entry for outputMode and interlaced, if listed.
+void PreselectMode(ConfigView* list, uint32_t outputMode, int32_t interlaced);
+// Handles one message of the configuration window.
+void ConfigWindowProc(const HostMessage& message);
+// The first half of FrameworkInit after the settings are kept: the window with its mode
+// list and banners until "GO!", then the chosen entry read back into the settings.
+void ConfigWindowRun();
+
+// ---- Framework start-up, loading log and end ----
+
+// Shows the configuration window until "GO!", then starts the sound, loads the module
+// and opens the library, logging each step. Every failure ends the process.
+void FrameworkInit(DemoSettings demoSettings);
+// Appends one entry to the log, newlines removed, at most 255 characters, and shows it.
+void LogLine(const char* text);
+// Starts the sound kit's background playback and logs "Done...".
+void LoadingDone();
+// The normal end: frees the frames, closes the library, stops and closes the sound kit.
+void Shutdown();
+// Ends the process at once with this exit status, output streams flushed.
+[[noreturn]] void EndProcess(int32_t status);
+
+// ---- The driver ----
+
+// One part of the demo. A slot without a runner draws the black work frame on every
+// drawn tick until the song reaches endPosition.
+struct PartSlot {
+  void (*load)();
+  void (*run)();
+  uint32_t endPosition;  // the first song position of the next part
+};
+constexpr int32_t PartCount = 6;
+
+// What the command line adds to the driver; the defaults change nothing.
+struct DriverOptions {
+  std::string modeText;        // preselect the mode list entry of exactly this text
+  bool pressGo = false;        // "GO!" at once, without waiting for the viewer
+  int32_t startPosition = -1;  // start the music at this song position
+};
+extern DriverOptions driverOptions;
+
+// The whole run, from the configuration window to the end of the last part: returns the
+// exit status of a normal run, 1. The other ends of the run end the process themselves.
+int32_t RunDemo(const PartSlot (&parts)[PartCount]);
+// Stands in for a part that is not built: black frames until endPosition.
+void PlaceholderRun(uint32_t endPosition);
 
 }  // namespace orvik

@@ -6,6 +6,8 @@
 
 namespace orvik {
 
+struct HostMessage;
+
 // The demo's work frame: 320 x 200 pixels of 32-bit XRGB. 0x00FF00FF in images is transparent.
 constexpr int32_t WorkWidth = 320;
 constexpr int32_t WorkHeight = 200;
@@ -55,16 +57,25 @@ void BlockCopy(void* destination, const void* source, uint32_t byteCount);
 // Display set-up and release, called once each by the driver.
 void DisplayOpen();
 void DisplayRelease();
+// Frees frameBlock and clears the four frame pointers (Shutdown and the abort path).
+void ReleaseFrames();
+// Handles one message of the demo window: Escape requests the abort, a close ends the
+// process at once with status 0, everything else is ignored.
+void DemoWindowProc(const HostMessage& message);
 
 // The frame clock: milliseconds from the high-resolution counter, wrapping at 2^32.
-extern uint32_t frameInterval;    // tick length in ms: trunc(1000 / ticks per second)
-extern double msPerTick;          // ms per counter tick
-extern uint32_t clockNow;         // latest clock reading
-extern uint32_t lastFrameTime;    // clock at the last drawn tick, start or reset
-extern uint32_t skippedFrames;    // undrawn ticks since the last drawn one
-extern uint32_t startCentis;      // clockNow / 10 at start or reset
-extern uint32_t elapsedCentis;    // hundredths of a second since start or reset
-extern int32_t abortRequested;    // set by Escape in the demo window
+extern uint32_t frameInterval;  // tick length in ms: trunc(1000 / ticks per second)
+extern double msPerTick;        // ms per counter tick
+extern uint32_t clockNow;       // latest clock reading
+extern uint32_t lastFrameTime;  // clock at the last drawn tick, start or reset
+extern uint32_t skippedFrames;  // undrawn ticks since the last drawn one
+extern uint32_t startCentis;    // clockNow / 10 at start or reset
+extern uint32_t elapsedCentis;  // hundredths of a second since start or reset
+extern int32_t abortRequested;  // set by Escape in the demo window
+
+extern uint32_t framePumpCalls;  // FramePump calls since the run began; the current call's number
+// Called at the end of every FramePump call that returns, with its result (the sync log).
+extern void (*framePumpObserver)(int32_t drawn);
 
 void ReadClock();
 void FrameClockStart(uint8_t ticksPerSecond);  // once, right after the music starts
@@ -72,5 +83,8 @@ void FrameClockReset();                        // by every runner before its fir
 // Once per tick by every runner: 1 = draw this tick, 0 = skip. Runs the abort on Escape.
 int32_t FramePump();
 void WaitMilliseconds(uint32_t n);
+// Escape: fades the music out, restores the desktop, releases everything, shows
+// "Demonstration aborted, darn it..." and ends the process with status 0.
+[[noreturn]] void AbortDemo();
 
 }  // namespace orvik

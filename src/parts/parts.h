@@ -2,7 +2,13 @@
 // draws until the song reaches the first position of the next part.
 #pragma once
 
+#include "core/core.h"
+
 namespace veyrun {
+
+// The six parts in playing order with the song position each ends at. A part that is
+// not built yet has null entries and plays as black frames.
+extern const orvik::PartSlot demoParts[orvik::PartCount];
 
 void PartOneLoad();
 void PartOneRun();  // song positions 0 to 5

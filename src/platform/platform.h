@@ -27,13 +27,13 @@ struct SurfaceDesc {
 class DisplayDriver {
  public:
   virtual ~DisplayDriver() = default;
-  virtual std::vector<DisplayMode> EnumModes() = 0;  // the modes it offers, in its own order
-  virtual bool SetMode(const DisplayMode& mode) = 0; // false: the mode is refused
-  virtual bool CreatePrimary(SurfaceDesc* desc) = 0; // black after the mode switch
+  virtual std::vector<DisplayMode> EnumModes() = 0;   // the modes it offers, in its own order
+  virtual bool SetMode(const DisplayMode& mode) = 0;  // false: the mode is refused
+  virtual bool CreatePrimary(SurfaceDesc* desc) = 0;  // black after the mode switch
   virtual void WaitVerticalBlank() = 0;
-  virtual bool Lock(SurfaceDesc* desc) = 0;          // may fail; then nothing is written
-  virtual void Unlock() = 0;                         // the screen is shown (or handed to a sink)
-  virtual void Restore() = 0;                        // back to the desktop
+  virtual bool Lock(SurfaceDesc* desc) = 0;  // may fail; then nothing is written
+  virtual void Unlock() = 0;                 // the screen is shown (or handed to a sink)
+  virtual void Restore() = 0;                // back to the desktop
 };
 
 // ---- Sound output device ----
@@ -56,7 +56,7 @@ class AudioOutput {
   virtual void Resume() = 0;
   virtual void Pause() = 0;
   virtual void Close() = 0;
-  virtual void Lock() = 0;    // keeps the render callback out while held
+  virtual void Lock() = 0;  // keeps the render callback out while held
   virtual void Unlock() = 0;
 };
 
@@ -67,6 +67,9 @@ class Clock {
   virtual ~Clock() = default;
   virtual uint64_t Frequency() = 0;  // counts per second, non-zero
   virtual uint64_t Counter() = 0;
+  // A waiter has nothing to do for about this many counts: a real clock may sleep for
+  // part of it, a virtual one moves on by it. Waiters still read Counter() to finish.
+  virtual void Idle(uint64_t counts) { (void)counts; }
 };
 
 // ---- Windows and messages ----
@@ -78,7 +81,7 @@ struct ConfigView {
   int32_t selected = -1;           // index into modes, -1 when nothing is selected
   bool mmxEnabled = false;         // "Use MMX" is greyed out when false
   bool mmxTicked = false;
-  std::vector<std::string> log;    // the log list box, one entry per line
+  std::vector<std::string> log;  // the log list box, one entry per line
 };
 
 // The sound kit's setup dialog ("Audio Config"): the choices apply at the next initialise.
@@ -87,17 +90,17 @@ struct AudioSetup {
   int32_t device = 0;                // index into devices
   uint32_t rate = 44100;             // mixing rate
   bool stereo = true;
-  uint32_t bufferMs = 40;            // device buffer length
-  int32_t interpolation = 2;         // libopenmpt filter length: 1, 2, 4 or 8 taps
+  uint32_t bufferMs = 40;     // device buffer length
+  int32_t interpolation = 2;  // libopenmpt filter length: 1, 2, 4 or 8 taps
 };
 
 enum class HostEvent {
-  None,          // no message waiting (DemoPeek only)
-  Close,         // the window's close box
+  None,   // no message waiting (DemoPeek only)
+  Close,  // the window's close box
   GoClicked,
   MmxClicked,
   AudioConfigClicked,
-  ModeChosen,    // index holds the chosen entry of ConfigView::modes
+  ModeChosen,  // index holds the chosen entry of ConfigView::modes
   KeyEscape,
   KeyOther,
 };
@@ -115,7 +118,7 @@ class Host {
   virtual HostMessage ConfigWait(const ConfigView& view) = 0;  // blocks for the next message
   virtual void ConfigRepaint(const ConfigView& view) = 0;      // shows the view at once
   virtual void ConfigClose() = 0;
-  virtual void AudioSetupDialog(AudioSetup* setup) = 0;        // modal
+  virtual void AudioSetupDialog(AudioSetup* setup) = 0;  // modal
   // The demo window, full screen (or windowed when asked for).
   virtual void DemoOpen() = 0;
   virtual HostMessage DemoPeek() = 0;  // at most one message per call

@@ -1,0 +1,63 @@
+#include <cstring>
+
+#include "core/core.h"
+#include "data/data.h"
+#include "display/display.h"
+#include "music/music.h"
+
+namespace orvik {
+
+DriverOptions driverOptions;
+
+int32_t RunDemo(const PartSlot (&parts)[PartCount]) {
+  std::strcpy(DemoTitle, "'Veyrun' by Brankel");
+  const DemoSettings demoSettings = DriverSettings();
+  InitTables();
+  FrameworkInit(demoSettings);
+  LogLine("Loading and initialising data... ");
+  for (const PartSlot& part : parts) {
+    if (part.load != nullptr) part.load();
+  }
+  LogLine("ok\n");
+  LoadingDone();
+  DisplayOpen();
+  MusicStart();
+  if (driverOptions.startPosition >= 0) MusicSetPosition(uint32_t(driverOptions.startPosition));
+  FrameClockStart(30);
+  for (const PartSlot& part : parts) {
+    if (part.run != nullptr) {
+      part.run();
+    } else {
+      PlaceholderRun(part.endPosition);
+    }
+  }
+  DisplayRelease();
+  Shutdown();
+  return 1;
+}
+
+void PlaceholderRun(uint32_t endPosition) {
+  FrameClockReset();
+  while (MusicPosition() < endPosition) {
+    if (FramePump()) {
+      std::memset(workFrame, 0, size_t(frameWidth) * frameHeight * ((frameBits + 7) / 8));
+      PresentFrame(workFrame);
+    }
+  }
+}
+
+void Shutdown() {
+  shuttingDown = 1;
+  ReleaseFrames();
+  if (demoLibrary != nullptr) {
+    LibraryClose(demoLibrary);
+    delete demoLibrary;
+    demoLibrary = nullptr;
+  }
+  SoundStopBackground();
+  SoundFreeModule(currentModule);
+  currentModule = nullptr;
+  SoundClose();
+}
+
+}  // namespace orvik

@@ -1,0 +1,15 @@
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/core.h"
+
+namespace orvik {
+
+void EndProcess(int32_t status) {
+  // Ends at once, as the host's process exit does: no destructors run while the sound
+  // kit's thread may still be playing. Only the buffered output is written out first.
+  std::fflush(nullptr);
+  std::_Exit(status);
+}
+
+}  // namespace orvik

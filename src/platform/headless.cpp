@@ -1,0 +1,111 @@
+#include <csignal>
+#include <cstdio>
+
+#include "display/display.h"
+#include "platform/backends.h"
+#include "platform/screen_files.h"
+
+namespace orvik {
+
+namespace {
+
+volatile std::sig_atomic_t escapeSignalled = 0;
+
+void OnInterrupt(int) {
+  escapeSignalled = 1;
+}
+
+// Hands every presented screen to the PNG writer and the running hash, as asked.
+class HeadlessScreen : public ScreenSink {
+ public:
+  explicit HeadlessScreen(const BackendOptions& options)
+      : framesDir_(options.framesDir), hashing_(options.hash) {}
+
+  void Show(const SurfaceDesc& screen) override {
+    if (hashing_) hash_.Add(screen);
+    if (!framesDir_.empty() && !writeFailed_) {
+      char name[32];
+      std::snprintf(name, sizeof name, "/%06u.png", framePumpCalls);
+      std::string error;
+      if (!WriteScreenPng(framesDir_ + name, screen, &error)) {
+        std::fprintf(stderr, "veyrun: %s; no further frames are written\n", error.c_str());
+        writeFailed_ = true;
+      }
+    }
+  }
+
+  // The display goes back to the desktop at the end of the run: say what was shown.
+  void Restore() override {
+    if (hashing_) {
+      std::printf("screens %u hash %016llx\n", hash_.screens, (unsigned long long)hash_.value);
+      std::fflush(stdout);
+    }
+  }
+
+ private:
+  std::string framesDir_;
+  bool hashing_;
+  bool writeFailed_ = false;
+  ScreenHash hash_;
+};
+
+// The log is printed as it grows; the configuration window presses "GO!" at once.
+class HeadlessHost : public Host {
+ public:
+  void ConfigOpen(const ConfigView& view) override { PrintLog(view); }
+  HostMessage ConfigWait(const ConfigView& view) override {
+    PrintLog(view);
+    return {HostEvent::GoClicked, 0};
+  }
+  void ConfigRepaint(const ConfigView& view) override { PrintLog(view); }
+  void ConfigClose() override {}
+  void AudioSetupDialog(AudioSetup*) override {}
+
+  void DemoOpen() override {
+    // While the demo plays, the first interrupt from the terminal is its Escape key;
+    // a second one ends the process as usual.
+    struct sigaction action = {};
+    action.sa_handler = OnInterrupt;
+    action.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+  }
+  HostMessage DemoPeek() override {
+    if (escapeSignalled) {
+      escapeSignalled = 0;
+      return {HostEvent::KeyEscape, 0};
+    }
+    return {HostEvent::None, 0};
+  }
+  void DemoClose() override {
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+  }
+  void ShowCursor(bool) override {}
+
+  void MessageBox(const char* text, const char* caption) override {
+    if (caption != nullptr) std::fprintf(stderr, "%s: ", caption);
+    std::fprintf(stderr, "%s\n", text);
+  }
+
+ private:
+  void PrintLog(const ConfigView& view) {
+    for (; printed_ < view.log.size(); ++printed_) std::printf("%s\n", view.log[printed_].c_str());
+    std::fflush(stdout);
+  }
+  size_t printed_ = 0;
+};
+
+}  // namespace
+
+void OpenHeadlessBackend(const BackendOptions& options) {
+  static HeadlessHost headlessHost;
+  static MonotonicClock clock;
+  static EmulatedDisplay display(options, std::make_unique<HeadlessScreen>(options));
+  host = &headlessHost;
+  displayDriver = &display;
+  audioOutput = nullptr;
+  hostClock = &clock;
+}
+
+}  // namespace orvik
