@@ -35,7 +35,7 @@ bool NameIs(const LibraryEntry& entry, const char* name) {
 bool FindEntry(DataLibrary* library, const char* name, LibraryEntry* found) {
   if (!library->stream) return SetDataError("library is not open");
   if (!SeekTo(library->stream, uint64_t{library->baseOffset} + LibraryHeaderBytes))
-    return SetDataError("library: cannot seek to the first entry");
+    return SetDataError("cannot seek to the first entry");
   for (uint32_t i = 0; i < library->entryCount; ++i) {
     // A count larger than the file ends the walk at the end of the file.
     if (!ReadEntryHeader(library->stream, found)) break;
@@ -43,7 +43,7 @@ bool FindEntry(DataLibrary* library, const char* name, LibraryEntry* found) {
     const uint64_t next = uint64_t{library->baseOffset} + found->dataOffset + found->size;
     if (!SeekTo(library->stream, next)) break;
   }
-  return SetDataError("library: no entry \"%s\"", name);
+  return SetDataError("no entry \"%s\"", name);
 }
 
 // Entry names become file names on extraction: only a plain name in the target folder.
@@ -143,7 +143,7 @@ bool LibraryAddFile(DataLibrary* library, const char* sourcePath) {
   const uint64_t dataOffset = static_cast<uint64_t>(end) + EntryHeaderBytes - library->baseOffset;
   if (end < 0 || static_cast<uint64_t>(end) < library->baseOffset || dataOffset > UINT32_MAX) {
     std::fclose(source);
-    return SetDataError("library: no room for another entry at the end of the file");
+    return SetDataError("no room for another entry (offsets would pass 4 GiB)");
   }
 
   uint8_t header[EntryHeaderBytes] = {};
@@ -175,8 +175,7 @@ bool LibraryAddFile(DataLibrary* library, const char* sourcePath) {
     if (!ok) --library->entryCount;
   }
   if (!ok)
-    return SetDataError("library: write failed while adding %s: %s", sourcePath,
-                        std::strerror(errno));
+    return SetDataError("write failed while adding %s: %s", sourcePath, std::strerror(errno));
   return true;
 }
 
@@ -208,8 +207,8 @@ bool LibraryExtract(DataLibrary* library, const char* entryName, const char* tar
   written = std::fclose(out) == 0 && written;
   if (!written) return SetDataError("%s: write failed: %s", path.c_str(), std::strerror(errno));
   if (left > 0)
-    return SetDataError("library: entry \"%s\" ends %u bytes short of its size; %s is short",
-                        entryName, left, path.c_str());
+    return SetDataError("entry \"%s\" ends %u bytes short of its size; %s is short", entryName,
+                        left, path.c_str());
   return true;
 }
 

@@ -1,0 +1,76 @@
+// orvik-ase: turns a text mesh export (ASE) into a mesh object file.
+#include <cstdio>
+#include <string>
+
+#include "data/data.h"
+
+namespace {
+
+enum Status { Ok = 0, Failed = 1, BadUsage = 2 };
+
+const char* const Usage =
+    "usage: orvik-ase IN.ase OUT.obj [--object NAME] [--centre]\n"
+    "\n"
+    "  --object NAME  read only the geometry objects whose name starts with NAME\n"
+    "                 (letter case ignored); default: all objects, merged\n"
+    "  --centre       move the mesh so that its bounding box is centred on the origin\n";
+
+int UsageError(const std::string& what) {
+  std::fprintf(stderr, "orvik-ase: %s\n%s", what.c_str(), Usage);
+  return BadUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string in, out;
+  const char* object = nullptr;
+  int32_t centre = 0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(Usage, stdout);
+      return Ok;
+    }
+    if (arg == "--object") {
+      if (++i == argc) return UsageError("--object needs a name");
+      object = argv[i];
+    } else if (arg == "--centre" || arg == "--center") {
+      centre = 1;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return UsageError("unknown option " + arg);
+    } else if (in.empty()) {
+      in = arg;
+    } else if (out.empty()) {
+      out = arg;
+    } else {
+      return UsageError("too many files");
+    }
+  }
+  if (out.empty()) return UsageError("an input and an output file are needed");
+
+  orvik::MeshRecord mesh{};
+  if (!orvik::ImportAseMesh(in.c_str(), object, &mesh, centre)) {
+    std::fprintf(stderr, "orvik-ase: %s\n", orvik::DataError());
+    return Failed;
+  }
+  // The mesh reader refuses faces outside the vertices, so such a file is not written.
+  for (int32_t i = 0; i < mesh.faceCount; ++i) {
+    const orvik::MeshFace& f = mesh.faces[i];
+    for (int32_t index : {f.a, f.b, f.c}) {
+      if (index < 0 || index >= mesh.vertexCount) {
+        std::fprintf(stderr, "orvik-ase: %s: face %d refers to vertex %d of %d\n", in.c_str(), i,
+                     index, mesh.vertexCount);
+        orvik::FreeMesh(&mesh);
+        return Failed;
+      }
+    }
+  }
+  const bool written = orvik::WriteMesh(out.c_str(), &mesh);
+  if (written)
+    std::printf("%s: %d vertices, %d faces\n", out.c_str(), mesh.vertexCount, mesh.faceCount);
+  else
+    std::fprintf(stderr, "orvik-ase: %s\n", orvik::DataError());
+  orvik::FreeMesh(&mesh);
+  return written ? Ok : Failed;
+}
