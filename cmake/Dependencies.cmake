@@ -17,16 +17,11 @@ if(NOT SDL2_FOUND)
   message(FATAL_ERROR "SDL2 not found: install the Debian package libsdl2-dev")
 endif()
 
-# Dear ImGui: the core from libimgui-dev; its SDL2 and SDL_Renderer backends are
-# compiled from the package's backend sources when present.
-find_path(IMGUI_INCLUDE_DIR imgui.h PATH_SUFFIXES imgui)
-find_library(IMGUI_LIBRARY imgui)
-if(NOT IMGUI_INCLUDE_DIR OR NOT IMGUI_LIBRARY)
-  message(FATAL_ERROR "Dear ImGui not found: install the Debian package libimgui-dev")
-endif()
+# Dear ImGui: the core and its SDL2 platform backend from libimgui-dev (with the stb
+# library it builds on); the SDL_Renderer glue is our own, in src/platform/.
+orvik_require_pkg(IMGUI imgui libimgui-dev)
 add_library(orvik-imgui INTERFACE)
-target_include_directories(orvik-imgui INTERFACE ${IMGUI_INCLUDE_DIR})
-target_link_libraries(orvik-imgui INTERFACE ${IMGUI_LIBRARY})
+target_link_libraries(orvik-imgui INTERFACE PkgConfig::IMGUI)
 
 if(ORVIK_TESTS)
   find_package(GTest REQUIRED)

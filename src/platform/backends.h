@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/view_geometry.h"
 
 namespace orvik {
 
@@ -18,6 +19,12 @@ struct BackendOptions {
   std::vector<DisplayMode> offered;  // the modes the driver reports; empty: the classic fifteen
   std::string framesDir;             // headless: one PNG per presented screen into this folder
   bool hash = false;                 // headless: a running hash of the presented screens
+  ScaleMode scale = ScaleMode::Fit;  // SDL2: how the screen fills the window (--scale)
+  Filter filter = Filter::Nearest;   // SDL2: how it is sampled (--filter)
+  // SDL2: the program's pictures, the configuration window's 200 x 64 bitmap (0x00RRGGBB)
+  // and the windows' 32 x 32 icon (0xAARRGGBB). Null: a plain stand-in is drawn.
+  const uint32_t* demoBitmap = nullptr;
+  const uint32_t* demoIcon = nullptr;
 };
 
 // Where an unlocked screen goes: the SDL2 window, PNG files, a hash, or nowhere.

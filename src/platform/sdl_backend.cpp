@@ -1,0 +1,110 @@
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/sdl_internal.h"
+
+namespace orvik {
+
+namespace {
+
+class SdlHost : public Host {
+ public:
+  void ConfigOpen(const ConfigView& view) override {
+    title_ = view.title;
+    SdlConfigOpen(view);
+  }
+  HostMessage ConfigWait(const ConfigView& view) override { return SdlConfigWait(view); }
+  void ConfigRepaint(const ConfigView& view) override { SdlConfigRepaint(view); }
+  void ConfigClose() override { SdlConfigClose(); }
+  void AudioSetupDialog(AudioSetup* setup) override { SdlAudioSetupDialog(setup); }
+  void DemoOpen() override { SdlDemoOpen(title_); }
+  HostMessage DemoPeek() override { return SdlDemoPeek(); }
+  void DemoClose() override { SdlDemoClose(); }
+  void ShowCursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+
+  void MessageBox(const char* text, const char* caption) override {
+    if (caption != nullptr) std::fprintf(stderr, "%s: ", caption);
+    std::fprintf(stderr, "%s\n", text);
+    std::fflush(stderr);
+    // Without a caption the box takes the system's default one.
+    const uint32_t kind = caption ? SDL_MESSAGEBOX_INFORMATION : SDL_MESSAGEBOX_ERROR;
+    SDL_ShowSimpleMessageBox(kind, caption ? caption : "Error", text, nullptr);
+  }
+
+ private:
+  std::string title_;
+};
+
+struct SdlBackend {
+  BackendOptions options;
+  SdlHost host;
+  std::vector<uint32_t> iconPixels;  // 0xAARRGGBB, 32 x 32
+} backend;
+
+// A ringed disc that stands in for the program's icon until one is given.
+void StandInIcon(std::vector<uint32_t>* pixels) {
+  pixels->resize(32 * 32);
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      const int dx = 2 * x - 31, dy = 2 * y - 31, d = dx * dx + dy * dy;
+      const uint32_t shade = static_cast<uint32_t>(255 - d / 5);
+      (*pixels)[y * 32 + x] = d > 31 * 31 ? 0 : 0xFF000000 | (shade / 3) << 16 | shade << 8 | 255;
+    }
+  }
+}
+
+}  // namespace
+
+const BackendOptions& SdlBackendOptions() {
+  return backend.options;
+}
+
+bool SdlStartVideo(const char* windowClass) {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_setenv("SDL_VIDEO_X11_WMCLASS", windowClass, 1);
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GetNumVideoDisplays() > 0;
+}
+
+void SdlSetIcon(SDL_Window* window) {
+  SDL_Surface* icon = SDL_CreateRGBSurfaceFrom(backend.iconPixels.data(), 32, 32, 32, 32 * 4,
+                                               0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000);
+  if (!icon) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
+SDL_Texture* SdlPictureTexture(SDL_Renderer* renderer, const uint32_t* pixels, int width,
+                               int height) {
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, width, height);
+  if (texture) SDL_UpdateTexture(texture, nullptr, pixels, width * 4);
+  return texture;
+}
+
+float SdlPixelScale(SDL_Window* window, SDL_Renderer* renderer) {
+  int w = 0, h = 0, pw = 0, ph = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  SDL_GetRendererOutputSize(renderer, &pw, &ph);
+  return w > 0 && pw > 0 ? static_cast<float>(pw) / w : 1.0f;
+}
+
+bool OpenSdlBackend(const BackendOptions& options) {
+  if (SDL_Init(0) != 0 || !SdlStartVideo("BRKDEMOCFG")) {
+    SDL_Quit();
+    return false;
+  }
+  std::atexit(SDL_Quit);
+  backend.options = options;
+  if (options.demoIcon)
+    backend.iconPixels.assign(options.demoIcon, options.demoIcon + 32 * 32);
+  else
+    StandInIcon(&backend.iconPixels);
+  static MonotonicClock clock;
+  host = &backend.host;
+  displayDriver = SdlDisplayDriver();
+  audioOutput = nullptr;
+  hostClock = &clock;
+  return true;
+}
+
+}  // namespace orvik

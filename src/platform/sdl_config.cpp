@@ -1,0 +1,367 @@
+// The configuration window: seven controls in a fixed 600 x 314 window, drawn with Dear
+// ImGui in the look of a classic dialog, and the sound setup dialog as a modal window.
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <vector>
+
+#include "platform/sdl_imgui.h"
+#include "platform/sdl_internal.h"
+
+namespace orvik {
+
+namespace {
+
+constexpr int windowWidth = 600, windowHeight = 314;
+constexpr int bitmapWidth = 200, bitmapHeight = 64;
+const char* const setupTitle = "Sound setup";
+
+struct ConfigWindow {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* bitmap = nullptr;
+  ImGuiContext* context = nullptr;
+  ConfigView view;                  // the last view drawn, for repaints under the dialog
+  std::deque<HostMessage> pending;  // clicks of the last frame, handed out one by one
+  bool closePending = false;        // the close box was used while the dialog was open
+  bool firstFrame = true;
+} config;
+
+ImU32 Grey(int level) {
+  return IM_COL32(level, level, level, 255);
+}
+
+void ApplyClassicStyle() {
+  ImGuiStyle& style = ImGui::GetStyle();
+  ImGui::StyleColorsLight(&style);
+  style.WindowRounding = style.FrameRounding = style.PopupRounding = 0;
+  style.GrabRounding = style.ScrollbarRounding = style.ChildRounding = 0;
+  style.WindowBorderSize = 0;
+  style.FrameBorderSize = 1;
+  style.PopupBorderSize = 1;
+  style.ChildBorderSize = 1;
+  style.FramePadding = ImVec2(4, 4);
+  style.ScrollbarSize = 17;
+  ImVec4* c = style.Colors;
+  c[ImGuiCol_WindowBg] = ImColor(240, 240, 240);
+  c[ImGuiCol_PopupBg] = ImColor(255, 255, 255);
+  c[ImGuiCol_ChildBg] = ImColor(255, 255, 255);
+  c[ImGuiCol_Border] = ImColor(160, 160, 160);
+  c[ImGuiCol_Button] = ImColor(225, 225, 225);
+  c[ImGuiCol_ButtonHovered] = ImColor(229, 241, 251);
+  c[ImGuiCol_ButtonActive] = ImColor(204, 228, 247);
+  c[ImGuiCol_FrameBg] = ImColor(225, 225, 225);
+  c[ImGuiCol_FrameBgHovered] = ImColor(229, 241, 251);
+  c[ImGuiCol_FrameBgActive] = ImColor(204, 228, 247);
+  c[ImGuiCol_Header] = ImColor(0, 120, 215);
+  c[ImGuiCol_HeaderHovered] = ImColor(0, 120, 215);
+  c[ImGuiCol_HeaderActive] = ImColor(0, 120, 215);
+  c[ImGuiCol_ScrollbarBg] = ImColor(240, 240, 240);
+  c[ImGuiCol_ModalWindowDimBg] = ImColor(0, 0, 0, 60);
+  c[ImGuiCol_TitleBgActive] = ImColor(191, 213, 240);
+  c[ImGuiCol_TitleBg] = ImColor(191, 213, 240);
+  c[ImGuiCol_Text] = ImColor(0, 0, 0);
+}
+
+// A sunken or etched frame like the classic controls' edges.
+void Edge(ImDrawList* draw, ImVec2 a, ImVec2 b, bool etched) {
+  if (etched) {
+    draw->AddRect(ImVec2(a.x + 1, a.y + 1), ImVec2(b.x, b.y), IM_COL32_WHITE);
+    draw->AddRect(a, ImVec2(b.x - 1, b.y - 1), Grey(160));
+  } else {
+    draw->AddLine(a, ImVec2(b.x - 1, a.y), Grey(160));
+    draw->AddLine(a, ImVec2(a.x, b.y - 1), Grey(160));
+    draw->AddLine(ImVec2(a.x, b.y - 1), ImVec2(b.x, b.y - 1), IM_COL32_WHITE);
+    draw->AddLine(ImVec2(b.x - 1, a.y), ImVec2(b.x - 1, b.y), IM_COL32_WHITE);
+  }
+}
+
+void Push(HostEvent event, int32_t index = 0) {
+  config.pending.push_back({event, index});
+}
+
+// The sound setup dialog's controls; true when it is closed (accepted tells how).
+// closing: the dialog is closed by a key or the close box in this frame.
+bool DrawSetup(AudioSetup* edit, bool* accepted, bool closing) {
+  static const uint32_t rates[] = {8000, 11025, 16000, 22050, 32000, 44100, 48000};
+  static const char* const filters[] = {"None (nearest)", "Linear (2 taps)", "Cubic (4 taps)",
+                                        "Windowed sinc (8 taps)"};
+  static const int32_t taps[] = {1, 2, 4, 8};
+  bool closed = closing;
+  ImGui::SetNextWindowPos(ImVec2(windowWidth / 2.0f, windowHeight / 2.0f), ImGuiCond_Always,
+                          ImVec2(0.5f, 0.5f));
+  ImGui::SetNextWindowSize(ImVec2(380, 0));
+  if (!ImGui::BeginPopupModal(setupTitle, nullptr,
+                              ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove))
+    return true;
+  ImGui::PushItemWidth(230);
+  const char* device =
+      edit->device >= 0 && edit->device < static_cast<int32_t>(edit->devices.size())
+          ? edit->devices[edit->device].c_str()
+          : "";
+  if (ImGui::BeginCombo("Output device", device)) {
+    for (int32_t i = 0; i < static_cast<int32_t>(edit->devices.size()); ++i) {
+      ImGui::PushID(i);
+      if (ImGui::Selectable(edit->devices[i].c_str(), i == edit->device)) edit->device = i;
+      ImGui::PopID();
+    }
+    ImGui::EndCombo();
+  }
+  char rateText[32];
+  SDL_snprintf(rateText, sizeof rateText, "%u Hz", edit->rate);
+  if (ImGui::BeginCombo("Mixing rate", rateText)) {
+    for (uint32_t rate : rates) {
+      SDL_snprintf(rateText, sizeof rateText, "%u Hz", rate);
+      if (ImGui::Selectable(rateText, rate == edit->rate)) edit->rate = rate;
+    }
+    ImGui::EndCombo();
+  }
+  int filter = 0;
+  for (int i = 0; i < 4; ++i)
+    if (taps[i] == edit->interpolation) filter = i;
+  if (ImGui::Combo("Interpolation", &filter, filters, 4)) edit->interpolation = taps[filter];
+  int buffer = static_cast<int>(edit->bufferMs);
+  if (ImGui::SliderInt("Buffer length", &buffer, 10, 500, "%d ms")) edit->bufferMs = buffer;
+  ImGui::Checkbox("Stereo", &edit->stereo);
+  ImGui::PopItemWidth();
+  ImGui::Spacing();
+  ImGui::SetCursorPosX(380 - 2 * 84 - 16);
+  if (ImGui::Button("OK", ImVec2(80, 26))) closed = *accepted = true;
+  ImGui::SetItemDefaultFocus();
+  ImGui::SameLine();
+  if (ImGui::Button("Cancel", ImVec2(80, 26))) closed = true;
+  if (closed) ImGui::CloseCurrentPopup();
+  ImGui::EndPopup();
+  return closed;
+}
+
+// One frame of the window. With a dialog given, it is drawn as a modal over the controls.
+bool Frame(const ConfigView& view, AudioSetup* dialog = nullptr, bool* accepted = nullptr,
+           bool closing = false) {
+  ImGui::SetCurrentContext(config.context);
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+  const ImGuiIO& io = ImGui::GetIO();
+  ImGui::SetNextWindowPos(ImVec2(0, 0));
+  ImGui::SetNextWindowSize(io.DisplaySize);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+  ImGui::Begin("config", nullptr,
+               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus);
+  ImGui::PopStyleVar();
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  const float W = io.DisplaySize.x, H = io.DisplaySize.y;
+
+  // The frame around the mode list, "Use MMX" and "Audio Config".
+  Edge(draw, ImVec2(2, 6), ImVec2(2 + 278, 76), true);
+
+  ImGui::SetCursorPos(ImVec2(6, 14));
+  ImGui::SetNextItemWidth(180);
+  ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(FLT_MAX, 250 - 21));
+  const bool hasSelection = view.selected >= 0 && view.selected < int32_t(view.modes.size());
+  if (ImGui::BeginCombo("##mode", hasSelection ? view.modes[view.selected].c_str() : "")) {
+    for (int32_t i = 0; i < static_cast<int32_t>(view.modes.size()); ++i) {
+      ImGui::PushID(i);
+      if (ImGui::Selectable(view.modes[i].c_str(), i == view.selected))
+        Push(HostEvent::ModeChosen, i);
+      if (i == view.selected && ImGui::IsWindowAppearing()) ImGui::SetScrollHereY();
+      ImGui::PopID();
+    }
+    ImGui::EndCombo();
+  }
+
+  // "Use MMX" looks like a push button that stays pressed while ticked.
+  ImGui::SetCursorPos(ImVec2(188, 14));
+  ImGui::BeginDisabled(!view.mmxEnabled);
+  if (view.mmxTicked) {
+    ImGui::PushStyleColor(ImGuiCol_Button, ImColor(204, 228, 247).Value);
+    ImGui::PushStyleColor(ImGuiCol_Border, ImColor(0, 84, 153).Value);
+  }
+  if (ImGui::Button("Use MMX", ImVec2(88, 24))) Push(HostEvent::MmxClicked);
+  if (view.mmxTicked) ImGui::PopStyleColor(2);
+  ImGui::EndDisabled();
+
+  ImGui::SetCursorPos(ImVec2(6, 43));
+  if (ImGui::Button("Audio Config", ImVec2(270, 28))) Push(HostEvent::AudioConfigClicked);
+
+  // The picture, in a sunken edge.
+  Edge(draw, ImVec2(282, 8), ImVec2(282 + bitmapWidth + 4, 8 + 68), false);
+  if (config.bitmap) {
+    ImGui::SetCursorPos(ImVec2(284, 10));
+    ImGui::Image(config.bitmap, ImVec2(bitmapWidth, bitmapHeight));
+  }
+
+  // "GO!", the default button: a dark outline, and the focus from the start.
+  ImGui::SetCursorPos(ImVec2(488, 8));
+  if (config.firstFrame) ImGui::SetKeyboardFocusHere();
+  if (ImGui::Button("GO!", ImVec2(W - 490, 68))) Push(HostEvent::GoClicked);
+  const ImVec2 goMin = ImGui::GetItemRectMin(), goMax = ImGui::GetItemRectMax();
+  draw->AddRect(ImVec2(goMin.x - 1, goMin.y - 1), ImVec2(goMax.x + 1, goMax.y + 1),
+                IM_COL32(0, 120, 215, 255));
+  if (ImGui::IsItemFocused())
+    draw->AddRect(ImVec2(goMin.x + 3, goMin.y + 3), ImVec2(goMax.x - 3, goMax.y - 3), Grey(90));
+
+  // The log: every line, never selected, the scroll bar always there, not scrolled to the end.
+  ImGui::SetCursorPos(ImVec2(2, 80));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(3, 1));
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
+  ImGui::BeginChild("log", ImVec2(W - 4, H - 82), true,
+                    ImGuiWindowFlags_AlwaysVerticalScrollbar | ImGuiWindowFlags_NoNav);
+  for (const std::string& line : view.log)
+    ImGui::TextUnformatted(line.c_str(), line.c_str() + line.size());
+  ImGui::EndChild();
+  ImGui::PopStyleVar(2);
+
+  bool closed = false;
+  if (dialog) {
+    if (!ImGui::IsPopupOpen(setupTitle)) ImGui::OpenPopup(setupTitle);
+    closed = DrawSetup(dialog, accepted, closing);
+  }
+  ImGui::End();
+  ImGui::Render();
+  SDL_SetRenderDrawColor(config.renderer, 240, 240, 240, 255);
+  SDL_RenderClear(config.renderer);
+  SdlImGuiRender(config.renderer);
+  SDL_RenderPresent(config.renderer);
+  config.firstFrame = false;
+  return closed;
+}
+
+bool IsCloseEvent(const SDL_Event& e) {
+  return e.type == SDL_QUIT ||
+         (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE);
+}
+
+bool IsEnter(const SDL_Event& e) {
+  return e.type == SDL_KEYDOWN && !e.key.repeat &&
+         (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER);
+}
+
+}  // namespace
+
+SDL_Window* SdlConfigWindow() {
+  return config.window;
+}
+
+void SdlConfigOpen(const ConfigView& view) {
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  config.window =
+      SDL_CreateWindow(view.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       windowWidth, windowHeight, SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+  if (config.window && !config.renderer)
+    config.renderer = SDL_CreateRenderer(config.window, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (config.window && !config.renderer)
+    config.renderer = SDL_CreateRenderer(config.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!config.renderer) {
+    std::fprintf(stderr, "veyrun: cannot open the configuration window: %s\n", SDL_GetError());
+    std::exit(1);
+  }
+  SdlSetIcon(config.window);
+  config.context = ImGui::CreateContext();
+  ImGui::SetCurrentContext(config.context);
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // nothing is written to disk
+  io.LogFilename = nullptr;
+  io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+  ApplyClassicStyle();
+  ImGui_ImplSDL2_InitForSDLRenderer(config.window);
+  SdlImGuiInit(config.renderer, 13, SdlPixelScale(config.window, config.renderer));
+  const uint32_t* pixels = SdlBackendOptions().demoBitmap;
+  std::vector<uint32_t> standIn;
+  if (!pixels) {
+    // A dusk gradient stands in for the program's picture until one is given.
+    standIn.resize(bitmapWidth * bitmapHeight);
+    for (int y = 0; y < bitmapHeight; ++y)
+      for (int x = 0; x < bitmapWidth; ++x)
+        standIn[y * bitmapWidth + x] = uint32_t(y * 2) << 16 | uint32_t(x / 4) << 8 | (64 + y * 2);
+    pixels = standIn.data();
+  }
+  config.bitmap = SdlPictureTexture(config.renderer, pixels, bitmapWidth, bitmapHeight);
+  config.view = view;
+  config.firstFrame = true;
+  SDL_ShowWindow(config.window);
+  Frame(view);
+  Frame(view);  // ImGui settles its layout in the second frame
+}
+
+HostMessage SdlConfigWait(const ConfigView& view) {
+  config.view = view;
+  if (config.closePending) return {HostEvent::Close, 0};
+  Frame(view);  // shows what the caller changed since the last message
+  for (;;) {
+    if (!config.pending.empty()) {
+      const HostMessage m = config.pending.front();
+      config.pending.pop_front();
+      return m;
+    }
+    SDL_Event e;
+    if (!SDL_WaitEvent(&e)) continue;
+    if (IsCloseEvent(e)) return {HostEvent::Close, 0};
+    ImGui::SetCurrentContext(config.context);
+    if (IsEnter(e) && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId))
+      return {HostEvent::GoClicked, 0};
+    ImGui_ImplSDL2_ProcessEvent(&e);
+    Frame(view);
+    if (config.pending.empty()) Frame(view);  // hover and release settle a frame later
+  }
+}
+
+void SdlConfigRepaint(const ConfigView& view) {
+  config.view = view;
+  if (!config.window) return;
+  // No message loop runs while loading: the window only shows the log, it does not react.
+  SDL_PumpEvents();
+  Frame(view);
+}
+
+void SdlAudioSetupDialog(AudioSetup* setup) {
+  if (!config.window) return;
+  AudioSetup edit = *setup;
+  bool accepted = false;
+  bool closed = Frame(config.view, &edit, &accepted);
+  while (!closed) {
+    SDL_Event e;
+    if (!SDL_WaitEvent(&e)) continue;
+    bool closing = false;
+    if (IsCloseEvent(e)) {
+      config.closePending = true;  // the dialog closes as cancelled, then the window
+      closing = true;
+    } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE) {
+      closing = true;
+    } else if (IsEnter(e)) {
+      closing = accepted = true;
+    } else {
+      ImGui::SetCurrentContext(config.context);
+      ImGui_ImplSDL2_ProcessEvent(&e);
+    }
+    closed = Frame(config.view, &edit, &accepted, closing);
+    if (!closed) closed = Frame(config.view, &edit, &accepted);
+  }
+  if (accepted) *setup = edit;
+  config.pending.clear();
+  Frame(config.view);
+}
+
+void SdlConfigClose() {
+  if (!config.window) return;
+  ImGui::SetCurrentContext(config.context);
+  SdlImGuiShutdown();
+  ImGui_ImplSDL2_Shutdown();
+  ImGui::DestroyContext(config.context);
+  config.context = nullptr;
+  if (config.bitmap) SDL_DestroyTexture(config.bitmap);
+  SDL_DestroyRenderer(config.renderer);
+  SDL_DestroyWindow(config.window);
+  config.bitmap = nullptr;
+  config.renderer = nullptr;
+  config.window = nullptr;
+  config.pending.clear();
+  // Clicks made while loading die with the window, as they would with its message queue.
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+}  // namespace orvik

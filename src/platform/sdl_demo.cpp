@@ -1,0 +1,324 @@
+// The demo window: the emulated screen, kept in CPU memory by the emulated driver, shown
+// scaled into a full-screen or resizable window, with the viewing keys (Alt+Enter full
+// screen, F10 scaling, F11 filter, F12 screenshot) and their short on-screen notes.
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/screen_files.h"
+#include "platform/sdl_imgui.h"
+#include "platform/sdl_internal.h"
+#include "platform/view_geometry.h"
+
+namespace orvik {
+
+namespace {
+
+constexpr uint32_t noteMs = 2000;
+
+struct DemoWindow {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* screen = nullptr;     // the emulated screen at its own size and format
+  SDL_Texture* prescaled = nullptr;  // sharp-bilinear's whole-number enlargement
+  int prescaledW = 0, prescaledH = 0;
+  uint32_t width = 0, height = 0;   // of the emulated screen, 0 before a mode is set
+  ImGuiContext* overlay = nullptr;  // draws the notes
+  float pixelScale = 1;
+  ScaleMode scale = ScaleMode::Fit;
+  Filter filter = Filter::Nearest;
+  bool fullscreen = true;
+  std::string note;
+  uint64_t noteUntil = 0;
+} demo;
+
+// The texture format that holds the driver's surface bytes as they are.
+uint32_t TextureFormat(uint32_t bits, bool is555) {
+  if (bits == 16) return is555 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
+  if (bits == 24) return SDL_PIXELFORMAT_BGR24;  // bytes B, G, R
+  return SDL_PIXELFORMAT_RGB888;                 // 0x00RRGGBB
+}
+
+void DestroyTextures() {
+  if (demo.screen) SDL_DestroyTexture(demo.screen);
+  if (demo.prescaled) SDL_DestroyTexture(demo.prescaled);
+  demo.screen = demo.prescaled = nullptr;
+  demo.prescaledW = demo.prescaledH = 0;
+  demo.width = demo.height = 0;
+}
+
+// A window of a whole multiple of the screen's 4:3 picture that fits the desktop.
+void SizeWindowToScreen() {
+  if (demo.fullscreen || demo.width == 0) return;
+  uint32_t pw, ph;
+  PictureSize(demo.width, demo.height, &pw, &ph);
+  SDL_Rect usable{0, 0, 1024, 768};
+  SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(demo.window)), &usable);
+  const int multiple = std::max(1, std::min(usable.w * 9 / 10 / static_cast<int>(pw),
+                                            usable.h * 9 / 10 / static_cast<int>(ph)));
+  SDL_SetWindowSize(demo.window, multiple * pw, multiple * ph);
+  SDL_SetWindowPosition(demo.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+void DrawNote() {
+  if (demo.note.empty() || !demo.overlay) return;
+  if (SDL_GetTicks64() >= demo.noteUntil) {
+    demo.note.clear();
+    return;
+  }
+  ImGui::SetCurrentContext(demo.overlay);
+  ImGuiIO& io = ImGui::GetIO();
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(demo.renderer, &w, &h);
+  io.DisplaySize = ImVec2(w / demo.pixelScale, h / demo.pixelScale);
+  io.DeltaTime = 1.0f / 30;
+  ImGui::NewFrame();
+  ImDrawList* draw = ImGui::GetForegroundDrawList();
+  const ImVec2 size = ImGui::CalcTextSize(demo.note.c_str());
+  draw->AddRectFilled(ImVec2(12, 12), ImVec2(28 + size.x, 24 + size.y), IM_COL32(0, 0, 0, 180), 4);
+  draw->AddText(ImVec2(20, 18), IM_COL32(255, 255, 255, 255), demo.note.c_str());
+  ImGui::Render();
+  SdlImGuiRender(demo.renderer);
+}
+
+// Draws the last screen with the chosen scaling and filter, and the note if one is up.
+void Redraw() {
+  if (!demo.renderer) return;
+  SDL_SetRenderDrawColor(demo.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(demo.renderer);
+  if (demo.screen) {
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(demo.renderer, &outW, &outH);
+    const ViewRect view = ComputeView(demo.scale, demo.width, demo.height, outW, outH);
+    const SDL_Rect target{view.x, view.y, view.w, view.h};
+    SDL_Texture* source = demo.screen;
+    SDL_SetTextureScaleMode(
+        demo.screen, demo.filter == Filter::Linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    if (demo.filter == Filter::SharpBilinear && SDL_RenderTargetSupported(demo.renderer)) {
+      // Blocky pixels enlarged by whole numbers, then smoothed only over the remainder.
+      const int w = demo.width * std::max(1, view.w / static_cast<int>(demo.width));
+      const int h = demo.height * std::max(1, view.h / static_cast<int>(demo.height));
+      if (w != demo.prescaledW || h != demo.prescaledH) {
+        if (demo.prescaled) SDL_DestroyTexture(demo.prescaled);
+        demo.prescaled = SDL_CreateTexture(demo.renderer, SDL_PIXELFORMAT_RGB888,
+                                           SDL_TEXTUREACCESS_TARGET, w, h);
+        demo.prescaledW = w;
+        demo.prescaledH = h;
+      }
+      if (demo.prescaled && SDL_SetRenderTarget(demo.renderer, demo.prescaled) == 0) {
+        SDL_RenderCopy(demo.renderer, demo.screen, nullptr, nullptr);
+        SDL_SetRenderTarget(demo.renderer, nullptr);
+        SDL_SetTextureScaleMode(demo.prescaled, SDL_ScaleModeLinear);
+        source = demo.prescaled;
+      }
+    }
+    SDL_RenderCopy(demo.renderer, source, nullptr, &target);
+  }
+  DrawNote();
+  SDL_RenderPresent(demo.renderer);
+}
+
+void ShowNote(std::string text) {
+  demo.note = std::move(text);
+  demo.noteUntil = SDL_GetTicks64() + noteMs;
+  Redraw();
+}
+
+// Takes each unlocked screen of the emulated driver into the window.
+class SdlScreen : public ScreenSink {
+ public:
+  void ModeSet(const DisplayMode& mode) override {
+    DestroyTextures();
+    shown_ = SurfaceDesc{};
+    if (!demo.renderer) return;
+    const bool is555 = mode.bits == 16 && SdlBackendOptions().rgb555;
+    demo.screen = SDL_CreateTexture(demo.renderer, TextureFormat(mode.bits, is555),
+                                    SDL_TEXTUREACCESS_STREAMING, mode.width, mode.height);
+    if (!demo.screen) return;
+    demo.width = mode.width;
+    demo.height = mode.height;
+    // Black after the mode switch, until the first frame is shown.
+    std::vector<uint8_t> black(size_t{mode.width} * mode.height * 4, 0);
+    SDL_UpdateTexture(demo.screen, nullptr, black.data(), mode.width * 4);
+    SizeWindowToScreen();
+    Redraw();
+  }
+
+  void Show(const SurfaceDesc& screen) override {
+    shown_ = screen;
+    if (!demo.screen) return;
+    SDL_UpdateTexture(demo.screen, nullptr, screen.base, screen.pitch);
+    Redraw();
+  }
+
+  void Restore() override {
+    shown_ = SurfaceDesc{};
+    DestroyTextures();
+    Redraw();
+  }
+
+  // Saves the last screen shown as the first free veyrun-NNN.png of the working folder.
+  void Screenshot() {
+    if (!shown_.base) return;
+    std::string name;
+    for (int n = 1; n < 10000 && name.empty(); ++n) {
+      char text[32];
+      std::snprintf(text, sizeof text, "veyrun-%03d.png", n);
+      std::error_code error;
+      if (!std::filesystem::exists(text, error)) name = text;
+    }
+    std::string error;
+    if (name.empty())
+      std::fprintf(stderr, "veyrun: screenshot not saved: no free file name\n");
+    else if (WriteScreenPng(name, shown_, &error))
+      std::fprintf(stderr, "veyrun: screenshot saved as %s\n", name.c_str());
+    else
+      std::fprintf(stderr, "veyrun: screenshot not saved: %s\n", error.c_str());
+  }
+
+ private:
+  SurfaceDesc shown_{};  // base is valid until the next mode switch or restore
+};
+
+SdlScreen* sdlScreen = nullptr;  // owned by the driver below
+
+const char* ScaleNote(ScaleMode scale) {
+  switch (scale) {
+    case ScaleMode::Fit:
+      return "Scaling: fit 4:3";
+    case ScaleMode::Integer:
+      return "Scaling: whole numbers";
+    case ScaleMode::IntegerHeight:
+      return "Scaling: whole-number height, 4:3 width";
+    case ScaleMode::Stretch:
+      return "Scaling: stretch";
+  }
+  return "";
+}
+
+const char* FilterNote(Filter filter) {
+  switch (filter) {
+    case Filter::Nearest:
+      return "Filter: nearest";
+    case Filter::SharpBilinear:
+      return "Filter: sharp bilinear";
+    case Filter::Linear:
+      return "Filter: linear";
+  }
+  return "";
+}
+
+void ToggleFullscreen() {
+  demo.fullscreen = !demo.fullscreen;
+  SDL_SetWindowFullscreen(demo.window, demo.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SizeWindowToScreen();
+  Redraw();
+}
+
+// The viewing keys; every key is also "some other key" to the demo.
+void ViewingKey(const SDL_KeyboardEvent& key) {
+  if (key.repeat) return;
+  switch (key.keysym.sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      if (key.keysym.mod & KMOD_ALT) ToggleFullscreen();
+      break;
+    case SDLK_F10:
+      demo.scale = NextScaleMode(demo.scale);
+      ShowNote(ScaleNote(demo.scale));
+      break;
+    case SDLK_F11:
+      demo.filter = NextFilter(demo.filter);
+      ShowNote(FilterNote(demo.filter));
+      break;
+    case SDLK_F12:
+      sdlScreen->Screenshot();
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+DisplayDriver* SdlDisplayDriver() {
+  static std::unique_ptr<EmulatedDisplay> display;
+  if (!display) {
+    auto screen = std::make_unique<SdlScreen>();
+    sdlScreen = screen.get();
+    display = std::make_unique<EmulatedDisplay>(SdlBackendOptions(), std::move(screen));
+  }
+  return display.get();
+}
+
+SDL_Window* SdlDemoWindow() {
+  return demo.window;
+}
+
+void SdlDemoOpen(const std::string& title) {
+  SdlConfigClose();
+  const BackendOptions& o = SdlBackendOptions();
+  demo.scale = o.scale;
+  demo.filter = o.filter;
+  demo.fullscreen = !o.window;
+  if (!SdlStartVideo("DEMOWINDOW")) return;
+  const uint32_t flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE |
+                         (demo.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  demo.window = SDL_CreateWindow(demo.fullscreen ? "" : title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                 SDL_WINDOWPOS_CENTERED, 640, 480, flags);
+  if (!demo.window) return;
+  SdlSetIcon(demo.window);
+  demo.renderer = SDL_CreateRenderer(demo.window, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (!demo.renderer) demo.renderer = SDL_CreateRenderer(demo.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!demo.renderer) return;
+  demo.pixelScale = SdlPixelScale(demo.window, demo.renderer);
+  demo.overlay = ImGui::CreateContext();
+  ImGui::SetCurrentContext(demo.overlay);
+  ImGui::GetIO().IniFilename = nullptr;
+  ImGui::GetIO().LogFilename = nullptr;
+  SdlImGuiInit(demo.renderer, 20, demo.pixelScale);
+  Redraw();
+}
+
+HostMessage SdlDemoPeek() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT) return {HostEvent::Close, 0};
+    if (e.type == SDL_WINDOWEVENT) {
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) return {HostEvent::Close, 0};
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          e.window.event == SDL_WINDOWEVENT_EXPOSED)
+        Redraw();
+      continue;
+    }
+    if (e.type == SDL_KEYDOWN) {
+      if (e.key.keysym.sym == SDLK_ESCAPE) return {HostEvent::KeyEscape, 0};
+      ViewingKey(e.key);
+      return {HostEvent::KeyOther, 0};
+    }
+  }
+  // Take a note down once its time is up, even when no frames come.
+  if (!demo.note.empty() && SDL_GetTicks64() >= demo.noteUntil) Redraw();
+  return {HostEvent::None, 0};
+}
+
+void SdlDemoClose() {
+  DestroyTextures();
+  if (demo.overlay) {
+    ImGui::SetCurrentContext(demo.overlay);
+    SdlImGuiShutdown();
+    ImGui::DestroyContext(demo.overlay);
+    demo.overlay = nullptr;
+  }
+  if (demo.renderer) SDL_DestroyRenderer(demo.renderer);
+  if (demo.window) SDL_DestroyWindow(demo.window);
+  demo.renderer = nullptr;
+  demo.window = nullptr;
+}
+
+}  // namespace orvik

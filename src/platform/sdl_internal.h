@@ -1,0 +1,38 @@
+// What the files of the SDL2 backend share. Only this folder sees it.
+#pragma once
+
+#include <SDL.h>
+
+#include "platform/backends.h"
+#include "platform/platform.h"
+
+namespace orvik {
+
+// The backend's options, kept by CreateSdlBackend.
+const BackendOptions& SdlBackendOptions();
+// (Re)starts SDL's video with the given X11 window class, which SDL reads at start-up.
+bool SdlStartVideo(const char* windowClass);
+// Gives a window the program's icon.
+void SdlSetIcon(SDL_Window* window);
+// A texture of a 0x00RRGGBB picture.
+SDL_Texture* SdlPictureTexture(SDL_Renderer* renderer, const uint32_t* pixels, int width,
+                               int height);
+// Physical pixels per logical one of a window with its renderer (1 without HiDPI).
+float SdlPixelScale(SDL_Window* window, SDL_Renderer* renderer);
+
+// The configuration window (sdl_config.cpp).
+void SdlConfigOpen(const ConfigView& view);
+HostMessage SdlConfigWait(const ConfigView& view);
+void SdlConfigRepaint(const ConfigView& view);
+void SdlConfigClose();
+void SdlAudioSetupDialog(AudioSetup* setup);
+SDL_Window* SdlConfigWindow();
+
+// The demo window and the emulated screen shown in it (sdl_demo.cpp).
+void SdlDemoOpen(const std::string& title);
+HostMessage SdlDemoPeek();
+void SdlDemoClose();
+SDL_Window* SdlDemoWindow();
+DisplayDriver* SdlDisplayDriver();
+
+}  // namespace orvik
