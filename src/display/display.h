@@ -51,6 +51,10 @@ void WriteFrame(uint8_t* base, const void* frame);
 // Once per drawn tick, after the part has drawn: wait for the vertical blank, lock
 // the primary surface, write the frame, unlock. A failed lock drops the frame.
 void PresentFrame(const uint32_t* frame);
+// Pixel conversions: 0x00RRGGBB to RGB 565 (low bits dropped), and 565 to 555 (green
+// loses its lowest bit, bit 15 is 0).
+uint16_t To565(uint32_t pixel);
+uint16_t To555(uint16_t pixel);
 // Copies byteCount bytes (a multiple of 8); the vector path when useMmx is 1.
 void BlockCopy(void* destination, const void* source, uint32_t byteCount);
 
