@@ -102,7 +102,7 @@ bool OpenSdlBackend(const BackendOptions& options) {
   static MonotonicClock clock;
   host = &backend.host;
   displayDriver = SdlDisplayDriver();
-  audioOutput = nullptr;
+  audioOutput = SdlAudioOutput();
   hostClock = &clock;
   return true;
 }

@@ -35,4 +35,7 @@ void SdlDemoClose();
 SDL_Window* SdlDemoWindow();
 DisplayDriver* SdlDisplayDriver();
 
+// The sound kit's output device through SDL2 audio (sdl_audio.cpp).
+AudioOutput* SdlAudioOutput();
+
 }  // namespace orvik
