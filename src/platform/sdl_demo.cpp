@@ -215,6 +215,13 @@ const char* FilterNote(Filter filter) {
 
 void ToggleFullscreen() {
   demo.fullscreen = !demo.fullscreen;
+  if (demo.fullscreen) {
+    SDL_Rect desktop;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(demo.window)), &desktop) == 0) {
+      SDL_SetWindowPosition(demo.window, desktop.x, desktop.y);
+      SDL_SetWindowSize(demo.window, desktop.w, desktop.h);
+    }
+  }
   SDL_SetWindowFullscreen(demo.window, demo.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   SizeWindowToScreen();
   Redraw();
@@ -269,8 +276,14 @@ void SdlDemoOpen(const std::string& title) {
   if (!SdlStartVideo("DEMOWINDOW")) return;
   const uint32_t flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE |
                          (demo.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  demo.window = SDL_CreateWindow(demo.fullscreen ? "" : title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                 SDL_WINDOWPOS_CENTERED, 640, 480, flags);
+  // Full screen covers the desktop at its own resolution, even where no window manager
+  // honours the full-screen request.
+  SDL_Rect desktop{0, 0, 640, 480};
+  SDL_GetDisplayBounds(0, &desktop);
+  demo.window = demo.fullscreen
+                    ? SDL_CreateWindow("", desktop.x, desktop.y, desktop.w, desktop.h, flags)
+                    : SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                       SDL_WINDOWPOS_CENTERED, 640, 480, flags);
   if (!demo.window) return;
   SdlSetIcon(demo.window);
   demo.renderer = SDL_CreateRenderer(demo.window, -1, SDL_RENDERER_PRESENTVSYNC);
