@@ -1,0 +1,154 @@
+// The drawing of one frame of parts four, five and six at several song moments, against
+// one memcpy of a frame measured in the same run (the "x_memcpy" counter).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "core/core.h"
+#include "parts/part_five.h"
+#include "parts/part_four.h"
+#include "parts/part_six.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double copyNanoseconds = 0;  // one frame memcpy, set by the first benchmark
+
+std::vector<uint32_t> Noise(size_t count, uint32_t seed) {
+  std::vector<uint32_t> pixels(count);
+  for (uint32_t& p : pixels) {
+    seed = seed * 1664525u + 1013904223u;
+    p = seed >> 8;
+  }
+  return pixels;
+}
+
+// Runs body once per iteration and reports its time as a multiple of the frame copy.
+template <typename Body>
+void Measure(benchmark::State& state, Body body) {
+  const auto start = Clock::now();
+  for (auto _ : state) body();
+  const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+  if (copyNanoseconds > 0)
+    state.counters["x_memcpy"] = ns / double(state.iterations()) / copyNanoseconds;
+}
+
+void FrameCopy(benchmark::State& state) {
+  std::vector<uint32_t> from = Noise(orvik::WorkPixels, 1), to(orvik::WorkPixels);
+  const auto start = Clock::now();
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), orvik::WorkFrameBytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  copyNanoseconds = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
+                    double(state.iterations());
+}
+BENCHMARK(FrameCopy);
+
+// A torus of 24 x 12 quads (576 triangles), about as wide as the frame at the start
+// distance's tenfold, every edge flagged: a busy stand-in for the demo's mesh.
+struct Torus {
+  std::vector<orvik::MeshVertex> vertices;
+  std::vector<orvik::MeshFace> faces;
+  Torus() {
+    const int32_t ring = 24, tube = 12;
+    for (int32_t i = 0; i < ring; ++i) {
+      for (int32_t j = 0; j < tube; ++j) {
+        const double a = i * 2 * M_PI / ring, b = j * 2 * M_PI / tube;
+        orvik::MeshVertex v{};
+        v.x = (300 + 110 * std::cos(b)) * std::cos(a);
+        v.y = (300 + 110 * std::cos(b)) * std::sin(a);
+        v.z = 110 * std::sin(b);
+        vertices.push_back(v);
+      }
+    }
+    for (int32_t i = 0; i < ring; ++i) {
+      for (int32_t j = 0; j < tube; ++j) {
+        const int32_t p = i * tube + j, q = ((i + 1) % ring) * tube + j;
+        const int32_t p1 = i * tube + (j + 1) % tube, q1 = ((i + 1) % ring) * tube + (j + 1) % tube;
+        faces.push_back({p, q, q1, 1, 1, 0});
+        faces.push_back({p, q1, p1, 0, 1, 1});
+      }
+    }
+  }
+};
+
+// Song moments: position 9 at rows 0, 30 and 50 (the mesh has come 0, about 500 and
+// about 900 units closer) and late in a slow song where it reaches the viewer.
+void PartFour(benchmark::State& state) {
+  orvik::InitTables();
+  static Torus torus;
+  auto s = std::make_unique<veyrun::PartFourState>();
+  s->mesh = {torus.vertices.data(), torus.faces.data(), int32_t(torus.vertices.size()),
+             int32_t(torus.faces.size())};
+  std::vector<uint32_t> background = Noise(orvik::WorkPixels, 2);
+  std::memcpy(s->background, background.data(), orvik::WorkFrameBytes);
+  std::vector<uint32_t> strips = Noise(orvik::WorkWidth * veyrun::BarCount, 3);
+  for (int32_t n = 0; n < veyrun::BarCount; ++n)
+    s->bars[n] = {strips.data() + n * orvik::WorkWidth, uint16_t(orvik::WorkWidth), 1};
+  const int32_t ticks = int32_t(state.range(0));
+  for (int32_t t = 0; t < ticks; ++t) veyrun::PartFourTick(*s, 20);
+  const uint32_t row = uint32_t(state.range(1));
+  std::vector<uint32_t> frame(orvik::WorkPixels);
+  Measure(state, [&] {
+    veyrun::PartFourDraw(*s, frame.data(), 9, row);
+    benchmark::DoNotOptimize(frame.data());
+  });
+}
+BENCHMARK(PartFour)->Args({0, 0})->Args({70, 30})->Args({130, 50})->Args({260, 40});
+
+void PartFive(benchmark::State& state) {
+  orvik::InitTables();
+  auto s = std::make_unique<veyrun::PartFiveState>();
+  std::vector<uint32_t> lens = Noise(veyrun::TexturePixels, 4),
+                        tunnel = Noise(veyrun::TexturePixels, 5), sprites = Noise(3 * 32 * 32, 6);
+  std::memcpy(s->lensTexture, lens.data(), lens.size() * 4);
+  std::memcpy(s->tunnelTexture, tunnel.data(), tunnel.size() * 4);
+  s->head = {sprites.data(), 32, 32};
+  s->body = {sprites.data() + 1024, 32, 32};
+  s->tail = {sprites.data() + 2048, 32, 32};
+  orvik::ResetRand();
+  veyrun::SeedCreatures(*s);
+  veyrun::BuildLensAndTunnelMaps(*s);
+  veyrun::BuildMasks(*s);
+  const uint32_t position = uint32_t(state.range(0)), row = uint32_t(state.range(1));
+  for (int32_t t = 0; t < 20; ++t) veyrun::PartFiveTick(*s, position, row);
+  std::vector<uint32_t> first(orvik::WorkPixels), second(orvik::WorkPixels);
+  Measure(state, [&] {
+    benchmark::DoNotOptimize(veyrun::PartFiveDraw(*s, first.data(), second.data(), position, row));
+  });
+}
+// The lens layer alone, the cross-fade, the tunnel, the tunnel fading out.
+BENCHMARK(PartFive)->Args({10, 20})->Args({11, 10})->Args({12, 20})->Args({12, 50});
+
+void PartSix(benchmark::State& state) {
+  orvik::InitTables();
+  auto s = std::make_unique<veyrun::PartSixState>();
+  veyrun::BuildPartSixTables(*s);
+  std::vector<uint32_t> background = Noise(orvik::WorkPixels, 7),
+                        closing = Noise(orvik::WorkPixels, 8);
+  std::memcpy(s->background, background.data(), orvik::WorkFrameBytes);
+  std::memcpy(s->closing, closing.data(), orvik::WorkFrameBytes);
+  std::vector<uint32_t> sprites = Noise(110 * 191, 9);
+  s->sprites[0] = {sprites.data(), 110, 175};
+  s->sprites[1] = {sprites.data(), 40, 186};
+  s->sprites[2] = {sprites.data(), 84, 191};
+  const uint32_t position = uint32_t(state.range(0)), row = uint32_t(state.range(1));
+  std::vector<uint32_t> frame(orvik::WorkPixels);
+  for (int32_t t = 0; t < 100; ++t) veyrun::PartSixDraw(*s, frame.data(), 13, 0);  // glow built up
+  Measure(state, [&] {
+    veyrun::PartSixDraw(*s, frame.data(), position, row);
+    benchmark::DoNotOptimize(frame.data());
+  });
+}
+// The glow alone, the glow with the three sprites, the flash, the fade of the closing picture.
+BENCHMARK(PartSix)->Args({13, 20})->Args({14, 20})->Args({15, 10})->Args({16, 40});
+
+}  // namespace
+
+BENCHMARK_MAIN();

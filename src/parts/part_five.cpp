@@ -1,0 +1,45 @@
+// Part five, song positions 10 to 12: creatures swim over a lens layer, then a tunnel.
+#include "parts/part_five.h"
+
+#include "core/core.h"
+#include "data/data.h"
+#include "display/display.h"
+#include "music/music.h"
+#include "parts/parts.h"
+
+namespace veyrun {
+
+namespace {
+PartFiveState partFive;
+}
+
+void PartFiveLoad() {
+  orvik::DataLibrary* library = orvik::demoLibrary;
+  orvik::LibrarySeek(library, "p5_head.raw");
+  orvik::LoadRawImage(library->stream, &partFive.head, 32, 32);
+  orvik::LibrarySeek(library, "p5_body.raw");
+  orvik::LoadRawImage(library->stream, &partFive.body, 32, 32);
+  orvik::LibrarySeek(library, "p5_tail.raw");
+  orvik::LoadRawImage(library->stream, &partFive.tail, 32, 32);
+  orvik::LibrarySeek(library, "p5_texture.raw");
+  orvik::ReadRawPixels(library->stream, partFive.lensTexture, TexturePixels);
+  orvik::LibrarySeek(library, "p5_texture2.raw");
+  orvik::ReadRawPixels(library->stream, partFive.tunnelTexture, TexturePixels);
+  SeedCreatures(partFive);
+  BuildLensAndTunnelMaps(partFive);
+  BuildMasks(partFive);
+}
+
+void PartFiveRun() {
+  orvik::FrameClockReset();
+  while (orvik::MusicPosition() < 13) {
+    const uint32_t position = orvik::MusicPosition();
+    const uint32_t row = orvik::MusicRow();
+    PartFiveTick(partFive, position, row);
+    if (!orvik::FramePump()) continue;
+    orvik::PresentFrame(
+        PartFiveDraw(partFive, orvik::workFrame, orvik::secondFrame, position, row));
+  }
+}
+
+}  // namespace veyrun

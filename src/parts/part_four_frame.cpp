@@ -1,0 +1,48 @@
+// Part four's per-tick update and its drawing of one frame.
+#include "display/display.h"
+#include "gfx/gfx.h"
+#include "parts/part_four.h"
+
+namespace veyrun {
+
+namespace {
+
+struct BarPlace {
+  int32_t row;   // screen row
+  double speed;  // pixels per drawn frame
+};
+constexpr BarPlace BarPlaces[BarCount] = {
+    {120, 0.5}, {123, 1.5}, {128, 1.0}, {132, 0.75}, {139, 0.5}};
+
+void DrawBars(PartFourState& state, uint32_t* frame) {
+  for (int32_t n = 0; n < BarCount; ++n) {
+    state.barScroll[n] += BarPlaces[n].speed;
+    const int64_t s = static_cast<int64_t>(state.barScroll[n]);
+    const uint32_t* strip = state.bars[n].pixels;
+    for (int32_t x = 0; x < orvik::WorkWidth; ++x) {
+      const uint32_t pixel = strip[(s + x) % orvik::WorkWidth];
+      if (pixel != orvik::KeyColour) orvik::PutPixel(frame, x, BarPlaces[n].row, pixel);
+    }
+  }
+}
+
+}  // namespace
+
+void PartFourTick(PartFourState& state, uint32_t row) {
+  state.spin += 2;
+  if (row > 15) {
+    state.distance -= 7.0;
+    if (state.centreX > 60) --state.centreX;
+    if (state.centreY < 125) ++state.centreY;
+  }
+}
+
+void PartFourDraw(PartFourState& state, uint32_t* frame, uint32_t position, uint32_t row) {
+  orvik::BlockCopy(frame, state.background, orvik::WorkFrameBytes);
+  DrawBars(state, frame);
+  DrawMesh(frame, state.mesh, state.centreX, state.centreY, state.spin, state.distance);
+  // Fades to black over the last sixteen rows of the part's position.
+  if (position == 9 && row > 47) orvik::ScaleFrame(frame, (63 - int32_t(row)) * 16);
+}
+
+}  // namespace veyrun

@@ -1,0 +1,173 @@
+// The mesh of part four: projection, winding test, flat fill and edge lines. A vertex at
+// or near the viewer projects far outside the frame: coordinates are clamped to the
+// 32-bit range before they become integers, and the fill and the edges walk only the rows,
+// columns and steps inside the frame, so such a face costs no more than the frame holds.
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+#include "gfx/gfx.h"
+#include "parts/part_four.h"
+
+namespace veyrun {
+
+namespace {
+
+// trunc(v) as a 32-bit value; out-of-range values (and NaN) go to the nearest end.
+int32_t ClampToInt(double v) {
+  if (!(v > -2147483648.0)) return INT32_MIN;
+  if (v >= 2147483647.0) return INT32_MAX;
+  return static_cast<int32_t>(v);
+}
+
+float Slope(int64_t dx, int64_t dy) {
+  // An edge within one row gets a stand-in that is only ever compared, never stepped.
+  if (dy == 0) return static_cast<float>(dx) * 10000.0f;
+  return static_cast<float>(dx) / static_cast<float>(dy);
+}
+
+// Rows before the first one inside the frame are stepped over one by one while few, so
+// the span ends round exactly as if each row were drawn; from further away, at once.
+constexpr int64_t ExactSkipRows = 4096;
+
+void Advance(float& xl, float& xr, float stepLeft, float stepRight, int64_t rows) {
+  if (rows <= ExactSkipRows) {
+    for (int64_t i = 0; i < rows; ++i) {
+      xl += stepLeft;
+      xr += stepRight;
+    }
+  } else {
+    xl = static_cast<float>(xl + static_cast<double>(stepLeft) * static_cast<double>(rows));
+    xr = static_cast<float>(xr + static_cast<double>(stepRight) * static_cast<double>(rows));
+  }
+}
+
+// The pixels x = trunc(xl), ... while x < xr of one row, those inside the frame.
+void FillSpan(uint32_t* row, float xl, float xr) {
+  int32_t x = !(xl > 0.0f) ? 0 : (xl >= orvik::WorkWidth ? orvik::WorkWidth : int32_t(xl));
+  for (; x < orvik::WorkWidth && static_cast<float>(x) < xr; ++x) row[x] = MeshFillColour;
+}
+
+// One half of a face: rows yFrom to yTo inclusive in direction dir (+1 or -1), both span
+// ends starting at x and moving by their step after each row.
+void FillHalf(uint32_t* frame, float x, int64_t yFrom, int64_t yTo, int32_t dir, float stepLeft,
+              float stepRight) {
+  const int64_t lastRow = orvik::WorkHeight - 1;
+  int64_t first, last, skip;
+  if (dir > 0) {
+    first = std::max<int64_t>(yFrom, 0);
+    last = std::min<int64_t>(yTo, lastRow);
+    if (first > last) return;
+    skip = first - yFrom;
+  } else {
+    first = std::min<int64_t>(yFrom, lastRow);
+    last = std::max<int64_t>(yTo, 0);
+    if (first < last) return;
+    skip = yFrom - first;
+  }
+  float xl = x, xr = x;
+  Advance(xl, xr, stepLeft, stepRight, skip);
+  for (int64_t y = first;; y += dir) {
+    FillSpan(frame + y * orvik::WorkWidth, xl, xr);
+    if (y == last) break;
+    xl += stepLeft;
+    xr += stepRight;
+  }
+}
+
+bool InLineRange(int32_t x, int32_t y) {
+  return x >= 0 && x <= orvik::WorkWidth && y >= 0 && y <= orvik::WorkHeight;
+}
+
+}  // namespace
+
+void FillFace(uint32_t* frame, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2,
+              int32_t y2) {
+  struct Point {
+    int64_t x, y;
+  };
+  Point s1{x0, y0}, s2{x1, y1}, s3{x2, y2};
+  do {
+    if (s1.y > s2.y) std::swap(s1, s2);
+    if (s2.y > s3.y) std::swap(s2, s3);
+  } while (!(s1.y <= s2.y && s2.y <= s3.y));
+
+  const float s13 = Slope(s3.x - s1.x, s3.y - s1.y);
+  const float s12 = Slope(s2.x - s1.x, s2.y - s1.y);
+  const float s23 = Slope(s3.x - s2.x, s3.y - s2.y);
+
+  if (s1.y < s2.y) {
+    const float left = s13 < s12 ? s13 : s12;
+    const float right = s13 < s12 ? s12 : s13;
+    FillHalf(frame, static_cast<float>(s1.x), s1.y, s2.y - 1, 1, left, right);
+  }
+  if (s2.y < s3.y) {
+    const float left = s12 > s23 ? s13 : s23;
+    const float right = s12 > s23 ? s23 : s13;
+    // Walking up from the bottom point, the ends move by the negated slopes.
+    FillHalf(frame, static_cast<float>(s3.x), s3.y, s2.y, -1, -left, -right);
+  }
+}
+
+void DrawEdge(uint32_t* frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  if (!InLineRange(x1, y1) && !InLineRange(x2, y2)) return;
+  const double dx = double(x2) - x1, dy = double(y2) - y1;
+  const double sx = dx / dy, sy = dy / dx;
+  const double lastX = orvik::WorkWidth - 1, lastY = orvik::WorkHeight - 1;
+  // The same steps as the toolkit's line; those whose stepped coordinate leaves the frame
+  // would only be clipped, so they are not walked.
+  if (sx > -1.0 && sx < 1.0) {
+    if (y1 < y2) {
+      const double end = std::min(dy - 1, lastY - y1);
+      for (double i = std::max(0.0, -double(y1)); i <= end; ++i)
+        orvik::AddPixel(frame, ClampToInt(i * sx + x1), int32_t(y1 + i), 0x0F0F0F);
+    } else if (y1 > y2) {
+      const double end = std::min(-dy - 1, double(y1));
+      for (double j = std::max(0.0, y1 - lastY); j <= end; ++j)
+        orvik::AddPixel(frame, ClampToInt(x1 - j * sx), int32_t(y1 - j), 0x0F0F0F);
+    }
+  } else {
+    if (x1 < x2) {
+      const double end = std::min(dx - 1, lastX - x1);
+      for (double i = std::max(0.0, -double(x1)); i <= end; ++i)
+        orvik::AddPixel(frame, int32_t(x1 + i), ClampToInt(i * sy + y1), 0x0F0F0F);
+    } else if (x1 > x2) {
+      const double end = std::min(-dx - 1, double(x1));
+      for (double j = std::max(0.0, x1 - lastX); j <= end; ++j)
+        orvik::AddPixel(frame, int32_t(x1 - j), ClampToInt(y1 - j * sy), 0x0F0F0F);
+    }
+  }
+}
+
+void ProjectMesh(orvik::MeshRecord& mesh, int32_t centreX, int32_t centreY, double distance) {
+  const double d = static_cast<float>(distance);
+  for (int32_t i = 0; i < mesh.vertexCount; ++i) {
+    orvik::MeshVertex& v = mesh.vertices[i];
+    v.screenX = ClampToInt(v.rotatedX * 256.0 / (v.rotatedZ + d) + centreX);
+    v.screenY = ClampToInt(-v.rotatedY * 256.0 / (v.rotatedZ + d) + centreY);
+  }
+}
+
+void DrawMesh(uint32_t* frame, orvik::MeshRecord& mesh, int32_t centreX, int32_t centreY,
+              uint8_t angle, double distance) {
+  orvik::RotateMesh(&mesh, angle, angle, angle);
+  ProjectMesh(mesh, centreX, centreY, distance);
+  const double d = static_cast<float>(distance);
+  for (int32_t f = 0; f < mesh.faceCount; ++f) {
+    const orvik::MeshFace& face = mesh.faces[f];
+    const orvik::MeshVertex& p0 = mesh.vertices[face.a];
+    const orvik::MeshVertex& p1 = mesh.vertices[face.b];
+    const orvik::MeshVertex& p2 = mesh.vertices[face.c];
+    // Depth trunc(z' + D) of 1 or less at all three corners: behind or at the viewer.
+    if (p0.rotatedZ + d < 2.0 && p1.rotatedZ + d < 2.0 && p2.rotatedZ + d < 2.0) continue;
+    const double w = (double(p1.screenX) - p0.screenX) * (double(p0.screenY) - p2.screenY) -
+                     (double(p0.screenY) - p1.screenY) * (double(p2.screenX) - p0.screenX);
+    if (w > 0.0) continue;  // seen from behind
+    FillFace(frame, p0.screenX, p0.screenY, p1.screenX, p1.screenY, p2.screenX, p2.screenY);
+    if (face.edgeAB) DrawEdge(frame, p0.screenX, p0.screenY, p1.screenX, p1.screenY);
+    if (face.edgeBC) DrawEdge(frame, p1.screenX, p1.screenY, p2.screenX, p2.screenY);
+    if (face.edgeCA) DrawEdge(frame, p2.screenX, p2.screenY, p0.screenX, p0.screenY);
+  }
+}
+
+}  // namespace veyrun

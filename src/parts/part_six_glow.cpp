@@ -1,0 +1,162 @@
+// Part six's glow: the chains, their lines of light and the zoom, blur and dim that turn
+// them into trails streaming outward.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/core.h"
+#include "parts/part_six.h"
+
+namespace veyrun {
+
+namespace {
+
+constexpr double Pi = 3.14159265358979;
+constexpr int32_t W = orvik::WorkWidth;
+constexpr int32_t H = orvik::WorkHeight;
+
+uint8_t AngleByte(double v) {
+  return static_cast<uint8_t>(static_cast<int32_t>(v));
+}
+
+int32_t Sign(int32_t v) {
+  return (v > 0) - (v < 0);
+}
+
+void GlowBlock(uint8_t* trail, int32_t x, int32_t y, uint8_t b) {
+  for (int32_t row = y; row < y + 4; ++row) {
+    if (row < 0 || row >= H) continue;
+    for (int32_t col = x; col < x + 4; ++col) {
+      if (col < 0 || col >= W) continue;
+      uint8_t& p = trail[row * W + col];
+      p = p + b > 255 ? 255 : static_cast<uint8_t>(p + b);
+    }
+  }
+}
+
+}  // namespace
+
+void BuildPartSixTables(PartSixState& state) {
+  for (int32_t n = 0; n < W; ++n)
+    state.zoomX[n] = static_cast<int32_t>((n - GlowCentreX) * 0.95 + double(GlowCentreX));
+  for (int32_t n = 0; n < H; ++n)
+    state.zoomY[n] = static_cast<int32_t>((n - GlowCentreY) * 0.95 + double(GlowCentreY));
+  // Each chain starts as a straight line from the origin, chain g pointing at g x 60
+  // degrees in the x-y plane.
+  for (int32_t g = 0; g < ChainCount; ++g) {
+    for (int32_t n = 0; n < ChainLength; ++n) {
+      ChainPoint& p = state.points[g * ChainLength + n];
+      const double m = n + 1;
+      p = ChainPoint{};
+      p.baseX = p.rotX = static_cast<float>(2 * m * std::cos(g * Pi / 3));
+      p.baseY = p.rotY = static_cast<float>(2 * m * std::sin(g * Pi / 3));
+      p.baseZ = p.rotZ = static_cast<float>(2 * m * std::cos(2 * g * Pi / 3));
+    }
+  }
+  std::memset(state.glow, 0, sizeof state.glow);
+  std::memset(state.trail, 0, sizeof state.trail);
+}
+
+void ZoomGlow(PartSixState& state) {
+  for (int32_t y = 0; y < H; ++y) {
+    const uint8_t* source = state.glow + state.zoomY[y] * W;
+    uint8_t* target = state.trail + y * W;
+    for (int32_t x = 0; x < W; ++x) target[x] = source[state.zoomX[x]];
+  }
+}
+
+void WaveChainAngles(PartSixState& state) {
+  const double t = state.frameCount;
+  const uint8_t outer0 =
+      AngleByte(64 * (std::cos(t * Pi / 64) + 1) + 64 * (std::sin(t * Pi / 128) + 1));
+  const uint8_t outer1 =
+      AngleByte(64 * (std::cos(t * Pi / 128) + 1) + 64 * (std::sin(t * Pi / 64) + 1));
+  for (int32_t g = 0; g < ChainCount; ++g) {
+    ChainPoint* chain = state.points + g * ChainLength;
+    for (int32_t n = 0; n < ChainLength - 1; ++n) {
+      chain[n].angle0 = chain[n + 1].angle0;
+      chain[n].angle1 = chain[n + 1].angle1;
+      chain[n].angle2 = chain[n + 1].angle2;
+    }
+    ChainPoint& end = chain[ChainLength - 1];
+    end.angle0 = outer0;
+    end.angle1 = outer1;
+    ++end.angle2;
+  }
+}
+
+void RotateChains(PartSixState& state) {
+  const float* sine = orvik::SineTable.real;
+  const float* cosine = orvik::CosineTable.real;
+  for (ChainPoint& p : state.points) {
+    const float c0 = cosine[p.angle0], s0 = sine[p.angle0];
+    const float c1 = cosine[p.angle1], s1 = sine[p.angle1];
+    const float c2 = cosine[p.angle2], s2 = sine[p.angle2];
+    const float x1 = p.baseX * c1 - p.baseZ * s1;
+    const float z1 = p.baseX * s1 + p.baseZ * c1;
+    const float y2 = p.baseY * c0 - z1 * s0;
+    const float z2 = p.baseY * s0 + z1 * c0;
+    p.rotX = x1 * c2 - y2 * s2;
+    p.rotY = x1 * s2 + y2 * c2;
+    p.rotZ = z2;
+  }
+}
+
+void DrawChains(PartSixState& state) {
+  int32_t px = 0, py = 0;  // the previous point, carried from point to point
+  for (int32_t g = 0; g < ChainCount; ++g) {
+    for (int32_t n = 0; n < ChainLength; ++n) {
+      const ChainPoint& p = state.points[g * ChainLength + n];
+      const float zd = p.rotZ + 256.0f;
+      if (!(zd >= 1.0f)) continue;  // at or behind the viewer: trunc(zd) <= 0
+      const double perspective = 256.0 * (1.0 / zd);
+      const auto sx = static_cast<int32_t>(p.rotX * perspective + GlowCentreX);
+      const auto sy = static_cast<int32_t>(p.rotY * perspective + GlowCentreY);
+      // Nearer points (smaller z) glow brighter.
+      int32_t b = (1240 - 2 * static_cast<int32_t>(p.rotZ)) / 12;
+      b = b < 0 ? 0 : (b > 127 ? 127 : b);
+      if (n > 0 && sx > 0 && sx < W && sy > 0 && sy < H && px >= 0 && px <= W - 1 && py >= 0 &&
+          py <= H)
+        GlowLine(state.trail, px, py, sx, sy, static_cast<uint8_t>(b));
+      px = sx;
+      py = sy;
+    }
+  }
+}
+
+void GlowLine(uint8_t* trail, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t b) {
+  const int32_t dx = x2 - x1, dy = y2 - y1;
+  const int32_t adx = std::abs(dx), ady = std::abs(dy);
+  const bool alongX = adx > ady;  // a tie steps vertically
+  const int32_t longer = alongX ? adx : ady, shorter = alongX ? ady : adx;
+  const int32_t straightX = alongX ? Sign(dx) : 0, straightY = alongX ? 0 : Sign(dy);
+  int32_t counter = longer >> 1;
+  int32_t x = x1, y = y1;
+  for (int32_t i = 0; i <= longer; ++i) {
+    GlowBlock(trail, x, y, b);
+    counter += shorter;
+    if (counter >= longer) {
+      counter -= longer;
+      x += Sign(dx);
+      y += Sign(dy);
+    } else {
+      x += straightX;
+      y += straightY;
+    }
+  }
+}
+
+void BlurGlow(PartSixState& state) {
+  const uint8_t* t = state.trail;
+  for (int32_t y = 1; y < H - 1; ++y) {
+    for (int32_t x = 1; x < W - 1; ++x) {
+      const int32_t i = y * W + x;
+      const int32_t a = (t[i - W - 1] + t[i - W] + t[i - W + 1] + t[i - 1] + t[i + 1] +
+                         t[i + W - 1] + t[i + W] + t[i + W + 1]) >>
+                        3;
+      state.glow[i] = a > 5 ? static_cast<uint8_t>(a - 5) : 0;
+    }
+  }
+}
+
+}  // namespace veyrun
