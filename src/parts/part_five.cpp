@@ -5,6 +5,7 @@
 #include "data/data.h"
 #include "display/display.h"
 #include "music/music.h"
+#include "parts/entries.h"
 #include "parts/parts.h"
 
 namespace veyrun {
@@ -14,13 +15,10 @@ PartFiveState partFive;
 }
 
 void PartFiveLoad() {
+  LoadEntryImage("p5_head.raw", &partFive.head, 32, 32);
+  LoadEntryImage("p5_body.raw", &partFive.body, 32, 32);
+  LoadEntryImage("p5_tail.raw", &partFive.tail, 32, 32);
   orvik::DataLibrary* library = orvik::demoLibrary;
-  orvik::LibrarySeek(library, "p5_head.raw");
-  orvik::LoadRawImage(library->stream, &partFive.head, 32, 32);
-  orvik::LibrarySeek(library, "p5_body.raw");
-  orvik::LoadRawImage(library->stream, &partFive.body, 32, 32);
-  orvik::LibrarySeek(library, "p5_tail.raw");
-  orvik::LoadRawImage(library->stream, &partFive.tail, 32, 32);
   orvik::LibrarySeek(library, "p5_texture.raw");
   orvik::ReadRawPixels(library->stream, partFive.lensTexture, TexturePixels);
   orvik::LibrarySeek(library, "p5_texture2.raw");

@@ -5,6 +5,7 @@
 #include "data/data.h"
 #include "display/display.h"
 #include "music/music.h"
+#include "parts/entries.h"
 #include "parts/parts.h"
 
 namespace veyrun {
@@ -17,13 +18,10 @@ void PartFourLoad() {
   orvik::DataLibrary* library = orvik::demoLibrary;
   orvik::LibrarySeek(library, "tagg.obj");
   orvik::ReadMesh(library->stream, &partFour.mesh);
-  orvik::LibrarySeek(library, "p4_bg.raw");
-  orvik::ReadRawPixels(library->stream, partFour.background, orvik::WorkPixels);
+  LoadEntryFrame("p4_bg.raw", partFour.background);
   const char* names[BarCount] = {"bar1.raw", "bar2.raw", "bar3.raw", "bar4.raw", "bar5.raw"};
-  for (int32_t n = 0; n < BarCount; ++n) {
-    orvik::LibrarySeek(library, names[n]);
-    orvik::LoadRawImage(library->stream, &partFour.bars[n], orvik::WorkWidth, 1);
-  }
+  for (int32_t n = 0; n < BarCount; ++n)
+    LoadEntryImage(names[n], &partFour.bars[n], orvik::WorkWidth, 1);
 }
 
 void PartFourRun() {

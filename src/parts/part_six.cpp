@@ -5,6 +5,7 @@
 #include "data/data.h"
 #include "display/display.h"
 #include "music/music.h"
+#include "parts/entries.h"
 #include "parts/parts.h"
 
 namespace veyrun {
@@ -15,21 +16,16 @@ PartSixState partSix;
 
 void PartSixLoad() {
   BuildPartSixTables(partSix);
-  orvik::DataLibrary* library = orvik::demoLibrary;
-  orvik::LibrarySeek(library, "p6_bg.raw");
-  orvik::ReadRawPixels(library->stream, partSix.background, orvik::WorkPixels);
-  orvik::LibrarySeek(library, "concept.raw");
-  orvik::ReadRawPixels(library->stream, partSix.closing, orvik::WorkPixels);
+  LoadEntryFrame("p6_bg.raw", partSix.background);
+  LoadEntryFrame("concept.raw", partSix.closing);
   struct Entry {
     const char* name;
     uint16_t width, height;
   };
   const Entry sprites[3] = {
       {"sperm1.raw", 110, 175}, {"sperm2.raw", 40, 186}, {"sperm3.raw", 84, 191}};
-  for (int32_t i = 0; i < 3; ++i) {
-    orvik::LibrarySeek(library, sprites[i].name);
-    orvik::LoadRawImage(library->stream, &partSix.sprites[i], sprites[i].width, sprites[i].height);
-  }
+  for (int32_t i = 0; i < 3; ++i)
+    LoadEntryImage(sprites[i].name, &partSix.sprites[i], sprites[i].width, sprites[i].height);
 }
 
 void PartSixRun() {
