@@ -1,6 +1,170 @@
+// veyrun: the demo. Without arguments it runs as it always did: the configuration
+// window, then the demo full screen. The options below add what viewers and makers of
+// demos expect; a bad option is reported and nothing is started.
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
 
-int main() {
-  std::printf("Orvik v1.5 (W32)\n");
-  return 0;
+#include "core/core.h"
+#include "display/display.h"
+#include "music/music.h"
+#include "parts/parts.h"
+#include "platform/backends.h"
+
+namespace {
+
+const char* const usage =
+    "Usage: veyrun [OPTION]...\n"
+    "Plays the demo. Without options it opens the configuration window first.\n"
+    "\n"
+    "  --help              show this text and exit\n"
+    "  --version           show the version and exit\n"
+    "  --data DIR          look for vey.xm and vey.dat in DIR (default: the working directory)\n"
+    "  --mode TEXT         preselect the display mode TEXT, e.g. 640x480x16 or\n"
+    "                      \"640x480x16 interlaced\"\n"
+    "  --go                press GO! at once\n"
+    "  --window            show the demo in a window instead of full screen\n"
+    "  --headless          no windows: the log on standard output, no sound\n"
+    "                      (also chosen when no display can be opened)\n"
+    "  --frames DIR        headless; write every presented screen to DIR as NNNNNN.png,\n"
+    "                      numbered by the frame pump call that drew it\n"
+    "  --hash              headless; print a hash of all presented screens at the end\n"
+    "  --rgb555            16-bit modes use the 555 pixel layout instead of 565\n"
+    "  --offer-modes LIST  the display offers exactly these modes, e.g. 320x240x32,640x480x16\n"
+    "  --sync-log FILE     one line per frame pump call: call number, drawn (0 or 1),\n"
+    "                      song position, row, clock in ms\n"
+    "  --position N        start the music at song position N (0 to 255)\n"
+    "\n"
+    "Exit status: 1 after a normal run or a start-up failure, 0 when the window is closed\n"
+    "or Escape aborts the demo, 2 for a bad option.\n";
+
+struct Options {
+  orvik::BackendOptions backend;
+  orvik::DriverOptions driver;
+  bool headless = false;
+  std::string dataDir;
+  std::string syncLog;
+};
+
+std::FILE* syncLog = nullptr;
+
+void WriteSyncLine(int32_t drawn) {
+  std::fprintf(syncLog, "%u %d %u %u %u\n", orvik::framePumpCalls, drawn, orvik::MusicPosition(),
+               orvik::MusicRow(), orvik::clockNow);
+}
+
+[[noreturn]] void BadOption(const std::string& text) {
+  std::fprintf(stderr, "veyrun: %s (see veyrun --help)\n", text.c_str());
+  std::exit(2);
+}
+
+bool IsModeText(const std::string& text) {
+  for (uint32_t mode = 2; mode <= 16; ++mode) {
+    const std::string plain = orvik::OutputModeText(mode);
+    if (text == plain || (mode >= 11 && text == plain + " interlaced")) return true;
+  }
+  return false;
+}
+
+std::string Absolute(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::absolute(path, error);
+  return error ? path : full.string();
+}
+
+Options ParseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string name = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) BadOption(name + " needs a value");
+      return argv[++i];
+    };
+    if (name == "--help") {
+      std::fputs(usage, stdout);
+      std::exit(0);
+    } else if (name == "--version") {
+      std::printf("veyrun %s, Orvik v1.5 (W32)\n", ORVIK_VERSION);
+      std::exit(0);
+    } else if (name == "--data") {
+      options.dataDir = value();
+      if (!std::filesystem::is_directory(options.dataDir)) {
+        BadOption("--data " + options.dataDir + ": not a folder");
+      }
+    } else if (name == "--mode") {
+      options.driver.modeText = value();
+      if (!IsModeText(options.driver.modeText)) {
+        BadOption("--mode '" + options.driver.modeText +
+                  "': not a mode; modes look like 320x240x32 or \"640x480x16 interlaced\"");
+      }
+    } else if (name == "--go") {
+      options.driver.pressGo = true;
+    } else if (name == "--window") {
+      options.backend.window = true;
+    } else if (name == "--headless") {
+      options.headless = true;
+    } else if (name == "--frames") {
+      options.backend.framesDir = value();
+      options.headless = true;
+      std::error_code error;
+      std::filesystem::create_directories(options.backend.framesDir, error);
+      if (error || !std::filesystem::is_directory(options.backend.framesDir)) {
+        BadOption("--frames " + options.backend.framesDir + ": cannot make the folder");
+      }
+      options.backend.framesDir = Absolute(options.backend.framesDir);
+    } else if (name == "--hash") {
+      options.backend.hash = true;
+      options.headless = true;
+    } else if (name == "--rgb555") {
+      options.backend.rgb555 = true;
+    } else if (name == "--offer-modes") {
+      std::string error;
+      if (!orvik::ParseModeList(value(), &options.backend.offered, &error)) {
+        BadOption("--offer-modes: " + error);
+      }
+    } else if (name == "--sync-log") {
+      options.syncLog = Absolute(value());
+    } else if (name == "--position") {
+      const std::string text = value();
+      char* end = nullptr;
+      errno = 0;
+      const long position = std::strtol(text.c_str(), &end, 10);
+      if (text.empty() || *end != '\0' || errno != 0 || position < 0 || position > 255) {
+        BadOption("--position '" + text + "': not a song position 0 to 255");
+      }
+      options.driver.startPosition = int32_t(position);
+    } else {
+      BadOption("unknown option '" + name + "'");
+    }
+  }
+  return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options = ParseOptions(argc, argv);
+  if (!options.syncLog.empty()) {
+    syncLog = std::fopen(options.syncLog.c_str(), "w");
+    if (syncLog == nullptr) {
+      BadOption("--sync-log " + options.syncLog + ": " + std::strerror(errno));
+    }
+    setvbuf(syncLog, nullptr, _IOLBF, 0);  // readable line by line while the demo runs
+    orvik::framePumpObserver = WriteSyncLine;
+  }
+  if (!options.dataDir.empty()) {
+    std::error_code error;
+    std::filesystem::current_path(options.dataDir, error);
+    if (error) BadOption("--data " + options.dataDir + ": " + error.message());
+  }
+  orvik::driverOptions = options.driver;
+
+  orvik::OpenHeadlessBackend(options.backend);
+
+  const int32_t status = orvik::RunDemo(veyrun::demoParts);
+  if (syncLog != nullptr) std::fclose(syncLog);
+  return status;
 }

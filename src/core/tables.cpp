@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "core/core.h"
+#include "display/display.h"
 
 #if (defined(__i386__) || defined(__x86_64__)) && (defined(__GNUC__) || defined(__clang__))
 #include <cpuid.h>
@@ -45,6 +46,7 @@ void InitTables() {
     CosineTable.fixed[i] = static_cast<int32_t>(c * 65536.0);
   }
   if (DetectMmx()) hasMmx = 1;
+  clockNow = 0;
 }
 
 }  // namespace orvik

@@ -1,0 +1,324 @@
+// The real program, run headless on fixture files written here: a short module and a
+// library with every entry the parts read. Each run is a child process with its own
+// working directory, standard output and standard error.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/data.h"
+#include "music/music.h"
+#include "xm/xm_writer.h"
+
+namespace orvik {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int status = -1;  // exit status; -1 when the program did not exit by itself
+  std::string out, err;
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::stringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// 18 orders of 4 rows at speed 2, tempo 250: 80 ms a position, the whole song 1.4 s.
+void WriteModule(const fs::path& path) {
+  XmModule module;
+  module.name = "fixture";
+  module.channels = 2;
+  module.speed = 2;
+  module.tempo = 250;
+  module.patterns.push_back(XmEmptyPattern(4, module.channels));
+  module.orders.assign(18, 0);
+  std::string error;
+  ASSERT_TRUE(SaveXm(module, path.c_str(), &error)) << error;
+}
+
+// Every entry the parts read, at its size: raw images of 3 bytes a pixel and a mesh.
+void WriteLibrary(const fs::path& dir) {
+  const struct {
+    const char* name;
+    uint32_t width, height;
+  } images[] = {
+      {"p1_layer1.raw", 873, 123},   {"p1_layer2.raw", 830, 68},    {"p1_layer3.raw", 766, 66},
+      {"p1_brklogo.raw", 320, 200},  {"p1_demologo.raw", 320, 200}, {"p1_music.raw", 61, 30},
+      {"p1_code.raw", 61, 30},       {"p1_gfx.raw", 38, 31},        {"p1_characters.raw", 119, 29},
+      {"p1_tam.raw", 129, 177},      {"p1_hosket.raw", 154, 177},   {"p1_morwendil.raw", 103, 149},
+      {"p1_puvell.raw", 101, 149},   {"p2_elnath.raw", 320, 200},   {"p2_dranv.raw", 87, 87},
+      {"p2_particle.raw", 4, 3},     {"tentac.raw", 32, 32},        {"p3_bg.raw", 320, 200},
+      {"p3_flower1.raw", 120, 79},   {"p3_flower2.raw", 120, 79},   {"p4_bg.raw", 320, 200},
+      {"bar1.raw", 320, 1},          {"bar2.raw", 320, 1},          {"bar3.raw", 320, 1},
+      {"bar4.raw", 320, 1},          {"bar5.raw", 320, 1},          {"p5_head.raw", 32, 32},
+      {"p5_body.raw", 32, 32},       {"p5_tail.raw", 32, 32},       {"p5_texture.raw", 256, 256},
+      {"p5_texture2.raw", 256, 256}, {"p6_bg.raw", 320, 200},       {"concept.raw", 320, 200},
+      {"sperm1.raw", 110, 175},      {"sperm2.raw", 40, 186},       {"sperm3.raw", 84, 191},
+  };
+  const fs::path parts = dir / "entries";
+  fs::create_directories(parts);
+  std::vector<fs::path> files;
+  for (const auto& image : images) {
+    std::vector<char> bytes(size_t(image.width) * image.height * 3);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7 % 251);
+    files.push_back(parts / image.name);
+    std::ofstream(files.back(), std::ios::binary)
+        .write(bytes.data(), std::streamsize(bytes.size()));
+  }
+  MeshVertex vertices[4] = {};
+  const double corners[4][3] = {{0, 40, 0}, {-40, -20, -30}, {40, -20, -30}, {0, -20, 40}};
+  for (int i = 0; i < 4; ++i) {
+    vertices[i].x = corners[i][0];
+    vertices[i].y = corners[i][1];
+    vertices[i].z = corners[i][2];
+  }
+  MeshFace faces[4] = {
+      {0, 1, 2, 1, 1, 1}, {0, 2, 3, 1, 1, 1}, {0, 3, 1, 1, 1, 1}, {1, 3, 2, 1, 1, 1}};
+  const MeshRecord mesh = {vertices, faces, 4, 4};
+  files.push_back(parts / "tagg.obj");
+  WriteMesh(files.back().c_str(), &mesh);
+
+  DataLibrary library{};
+  LibraryOpen(&library, (dir / "vey.dat").c_str(), 1, 0);
+  ASSERT_NE(library.stream, nullptr);
+  for (const fs::path& file : files)
+    ASSERT_TRUE(LibraryAddFile(&library, file.c_str())) << DataError();
+  LibraryClose(&library);
+  fs::remove_all(parts);
+}
+
+class EndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/veyrun-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void WriteFixtures(const fs::path& where) {
+    fs::create_directories(where);
+    WriteModule(where / "vey.xm");
+    WriteLibrary(where);
+  }
+  void WriteFixtures() { WriteFixtures(dir_); }
+
+  // Runs the program headless in the fixture folder. asNobody: as an unprivileged user
+  // when the tests run as root, so that file permissions hold. interrupt: sends SIGINT,
+  // the headless Escape, as soon as the sync log shows the parts running.
+  RunResult Run(std::vector<std::string> args, bool asNobody = false, bool interrupt = false) {
+    args.insert(args.begin(), {ORVIK_BUILD_DIR "/veyrun", "--headless"});
+    const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
+    const pid_t child = fork();
+    if (child == 0) {
+      if (chdir(dir_.c_str()) != 0) _exit(126);
+      const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (outFd < 0 || errFd < 0) _exit(126);
+      dup2(outFd, 1);
+      dup2(errFd, 2);
+      if (asNobody && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
+      std::vector<char*> argv;
+      for (std::string& arg : args) argv.push_back(arg.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    RunResult result;
+    int status = 0;
+    const auto start = std::chrono::steady_clock::now();
+    bool interrupted = false;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now() - start)
+                          .count();
+      std::error_code error;
+      if (interrupt && !interrupted && fs::file_size(dir_ / "sync.txt", error) > 0 && !error) {
+        kill(child, SIGINT);
+        interrupted = true;
+      }
+      if (ms > 60000) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        ADD_FAILURE() << "the program did not end within a minute";
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    result.out = ReadFile(out);
+    result.err = ReadFile(err);
+    return result;
+  }
+
+  fs::path dir_;
+};
+
+std::vector<std::string> NormalLog() {
+  return {"Orvik v1.5 (W32)",
+          SoundVersionBanner(),
+          "",
+          "MIDAS sound init error (no/busy hardware), sound output disabled...",
+          "Loading music (vey.xm)...",
+          "Opening file library (vey.dat)...",
+          "Loading and initialising data... ",
+          "ok",
+          "",
+          "Done..."};
+}
+
+// A whole run: the log line for line, status 1, and the frames named by the pump call
+// that drew them, as the sync log counts the calls.
+TEST_F(EndToEnd, NormalRunPlaysEveryPositionAndEndsWithStatusOne) {
+  WriteFixtures();
+  const RunResult run = Run({"--frames", "frames", "--sync-log", "sync.txt"});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(Lines(run.out), NormalLog());
+  EXPECT_EQ(run.err, "");
+
+  std::vector<std::string> drawn;
+  uint32_t lastCall = 0, lastPosition = 0, lastClock = 0;
+  for (const std::string& line : Lines(ReadFile(dir_ / "sync.txt"))) {
+    unsigned call = 0, position = 0, row = 0, clock = 0;
+    int isDrawn = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "%u %d %u %u %u", &call, &isDrawn, &position, &row, &clock),
+              5)
+        << line;
+    EXPECT_EQ(call, lastCall + 1);
+    EXPECT_GE(position, lastPosition) << "the song never goes back during the run";
+    EXPECT_GE(clock - lastClock, lastCall == 0 ? 0u : 33u * isDrawn);
+    lastCall = call;
+    lastPosition = position;
+    if (isDrawn) {
+      char name[32];
+      std::snprintf(name, sizeof name, "%06u.png", call);
+      drawn.push_back(name);
+      lastClock = clock;
+    }
+  }
+  EXPECT_GE(lastPosition, 16u) << "the last part plays until the song reaches position 17";
+  EXPECT_LE(lastPosition, 17u);
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(dir_ / "frames")) {
+    files.push_back(entry.path().filename());
+  }
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, drawn);
+  ASSERT_FALSE(files.empty());
+  EXPECT_EQ(ReadFile(dir_ / "frames" / files.front()).substr(1, 3), "PNG");
+}
+
+TEST_F(EndToEnd, MissingModuleEndsBeforeTheLibraryIsOpened) {
+  WriteFixtures();
+  fs::remove(dir_ / "vey.xm");
+  const RunResult run = Run({});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "Error loading module!\n");
+  std::vector<std::string> log = NormalLog();
+  log.resize(5);
+  EXPECT_EQ(Lines(run.out), log) << "the library is never opened";
+}
+
+TEST_F(EndToEnd, LibraryThatCannotBeOpenedForUpdateIsRefused) {
+  WriteFixtures();
+  fs::permissions(dir_ / "vey.dat",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const RunResult readOnly = Run({}, true);
+  EXPECT_EQ(readOnly.status, 1);
+  EXPECT_EQ(readOnly.err, "Error loading filelib!\n");
+  std::vector<std::string> log = NormalLog();
+  log.resize(6);
+  EXPECT_EQ(Lines(readOnly.out), log);
+
+  fs::remove(dir_ / "vey.dat");
+  const RunResult missing = Run({});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "Error loading filelib!\n");
+}
+
+TEST_F(EndToEnd, ModeTheDisplayRefusesEndsBeforeAnyPart) {
+  WriteFixtures();
+  // None of the classic modes: the list is empty and the default mode is refused.
+  const RunResult run = Run({"--offer-modes", "800x600x32", "--sync-log", "sync.txt"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "Mode unsupported!\n");
+  EXPECT_EQ(Lines(run.out), NormalLog());
+  EXPECT_EQ(ReadFile(dir_ / "sync.txt"), "") << "no part ran";
+  // 320x240x24 is the fallback of the default mode when the 32-bit one is missing.
+  const RunResult fallback = Run({"--offer-modes", "320x240x24", "--position", "16"});
+  EXPECT_EQ(fallback.status, 1) << fallback.err;
+}
+
+TEST_F(EndToEnd, EscapeFadesOutAndEndsWithStatusZero) {
+  WriteFixtures();
+  const RunResult run = Run({"--sync-log", "sync.txt"}, false, true);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "User interruption: Demonstration aborted, darn it...\n");
+  EXPECT_NE(ReadFile(dir_ / "sync.txt"), "") << "the parts were running";
+}
+
+TEST_F(EndToEnd, BadOptionsStartNothing) {
+  WriteFixtures();
+  const std::vector<std::vector<std::string>> cases = {
+      {"--bogus"},
+      {"stray"},
+      {"--position", "x"},
+      {"--position", "256"},
+      {"--position", "-1"},
+      {"--mode", "800x600x32"},
+      {"--mode"},
+      {"--offer-modes", "640x480"},
+      {"--offer-modes", "640x480x8"},
+      {"--data", "nowhere"},
+      {"--sync-log", "nowhere/sync.txt"},
+  };
+  for (const auto& args : cases) {
+    const RunResult run = Run(args);
+    EXPECT_EQ(run.status, 2) << args[0];
+    EXPECT_EQ(run.out, "") << args[0];
+    EXPECT_NE(run.err.find("veyrun: "), std::string::npos) << args[0];
+  }
+  const RunResult help = Run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--offer-modes"), std::string::npos);
+}
+
+// Files named on the command line stay relative to where the program was started.
+TEST_F(EndToEnd, DataFolderAndStartPosition) {
+  WriteFixtures(dir_ / "data");
+  const RunResult run = Run({"--data", "data", "--position", "15", "--sync-log", "sync.txt"});
+  EXPECT_EQ(run.status, 1) << run.err;
+  const std::vector<std::string> sync = Lines(ReadFile(dir_ / "sync.txt"));
+  ASSERT_FALSE(sync.empty());
+  unsigned call = 0, position = 0;
+  int drawn = 0;
+  std::sscanf(sync.front().c_str(), "%u %d %u", &call, &drawn, &position);
+  EXPECT_GE(position, 15u) << "the parts before position 15 end at once";
+}
+
+}  // namespace
+}  // namespace orvik
