@@ -27,6 +27,9 @@ const char* const usage =
     "                      \"640x480x16 interlaced\"\n"
     "  --go                press GO! at once\n"
     "  --window            show the demo in a window instead of full screen\n"
+    "  --scale MODE        how the screen fills the display: fit (default), integer,\n"
+    "                      integer-height or stretch\n"
+    "  --filter NAME       how it is sampled: nearest (default), sharp-bilinear or linear\n"
     "  --headless          no windows: the log on standard output, no sound\n"
     "                      (also chosen when no display can be opened)\n"
     "  --frames DIR        headless; write every presented screen to DIR as NNNNNN.png,\n"
@@ -104,6 +107,16 @@ Options ParseOptions(int argc, char** argv) {
       options.driver.pressGo = true;
     } else if (name == "--window") {
       options.backend.window = true;
+    } else if (name == "--scale") {
+      const std::string text = value();
+      if (!orvik::ParseScaleMode(text.c_str(), &options.backend.scale)) {
+        BadOption("--scale '" + text + "': fit, integer, integer-height or stretch");
+      }
+    } else if (name == "--filter") {
+      const std::string text = value();
+      if (!orvik::ParseFilter(text.c_str(), &options.backend.filter)) {
+        BadOption("--filter '" + text + "': nearest, sharp-bilinear or linear");
+      }
     } else if (name == "--headless") {
       options.headless = true;
     } else if (name == "--frames") {
@@ -162,7 +175,12 @@ int main(int argc, char** argv) {
   }
   orvik::driverOptions = options.driver;
 
-  orvik::OpenHeadlessBackend(options.backend);
+  if (options.headless) {
+    orvik::OpenHeadlessBackend(options.backend);
+  } else if (!orvik::OpenSdlBackend(options.backend)) {
+    std::fprintf(stderr, "veyrun: no display could be opened; running headless\n");
+    orvik::OpenHeadlessBackend(options.backend);
+  }
 
   const int32_t status = orvik::RunDemo(veyrun::demoParts);
   if (syncLog != nullptr) std::fclose(syncLog);
