@@ -9,6 +9,20 @@ namespace orvik {
 
 DriverOptions driverOptions;
 
+namespace {
+
+// The song position reported is the one being heard, which follows a jump only once the
+// sound already queued has played: wait for it (a second at most), so that the parts
+// before the start position do not draw in the meantime.
+void StartAtPosition(uint32_t position) {
+  MusicSetPosition(position);
+  for (int32_t waited = 0; waited < 1000 && MusicPosition() != position; ++waited) {
+    WaitMilliseconds(1);
+  }
+}
+
+}  // namespace
+
 int32_t RunDemo(const PartSlot (&parts)[PartCount]) {
   std::strcpy(DemoTitle, "'Veyrun' by Brankel");
   const DemoSettings demoSettings = DriverSettings();
@@ -22,7 +36,7 @@ int32_t RunDemo(const PartSlot (&parts)[PartCount]) {
   LoadingDone();
   DisplayOpen();
   MusicStart();
-  if (driverOptions.startPosition >= 0) MusicSetPosition(uint32_t(driverOptions.startPosition));
+  if (driverOptions.startPosition >= 0) StartAtPosition(uint32_t(driverOptions.startPosition));
   FrameClockStart(30);
   for (const PartSlot& part : parts) {
     if (part.run != nullptr) {

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/sdl_internal.h"
 
@@ -62,7 +63,11 @@ const BackendOptions& SdlBackendOptions() {
 bool SdlStartVideo(const char* windowClass) {
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SDL_setenv("SDL_VIDEO_X11_WMCLASS", windowClass, 1);
-  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GetNumVideoDisplays() > 0;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || SDL_GetNumVideoDisplays() <= 0) return false;
+  // SDL falls back to drivers that show nothing when there is no display at all.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && std::strcmp(driver, "offscreen") != 0 &&
+         std::strcmp(driver, "dummy") != 0;
 }
 
 void SdlSetIcon(SDL_Window* window) {
