@@ -232,6 +232,18 @@ TEST_F(Devices, SilentDeviceAdvancesInRealTime) {
   EXPECT_GT(least, period - 0.005);
   EXPECT_LT(most, 2 * period + rowSeconds + 0.015);
   EXPECT_LT(most - least, rowSeconds + 0.015);
+
+  // The main thread's calls reach the playing thread through the device's lock.
+  MusicSetPosition(6);
+  std::this_thread::sleep_for(std::chrono::milliseconds(3 * SoundSetup().bufferMs));
+  EXPECT_EQ(MusicPosition(), 6u);
+  SoundSetMusicVolume(playHandle, 10);
+  SoundFreeModule(currentModule);  // stops the playback it belongs to
+  currentModule = nullptr;
+  std::this_thread::sleep_for(std::chrono::milliseconds(3 * SoundSetup().bufferMs));
+  const uint32_t row = MusicRow();  // what was in the device's buffer has been heard
+  std::this_thread::sleep_for(std::chrono::milliseconds(3 * SoundSetup().bufferMs));
+  EXPECT_EQ(MusicRow(), row);
   SoundStopBackground();
 }
 

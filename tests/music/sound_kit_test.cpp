@@ -99,11 +99,22 @@ std::vector<std::pair<uint32_t, uint32_t>> Positions(
 TEST_F(Capture, LoopingContinuesAtTheRestartPositionAndCounts) {
   XmModule song = TestSong(4, 8, 3, 250);  // 0.24 s per position
   song.restartPosition = 2;
-  Play(song, true);
-  const std::vector<std::pair<uint32_t, uint32_t>> looped = {{0, 0}, {1, 0}, {2, 0}, {3, 0},
-                                                             {2, 1}, {3, 1}, {2, 2}, {3, 2}};
-  EXPECT_EQ(Positions(Changes(8 * 0.24 - 0.05, 64)), looped);
-  TearDown();
+  XmModule jumpsBack = TestSong(4, 8, 3, 250);
+  jumpsBack.patterns[3].rows[7][1] = XmNote{0, 0, 0, 0xB, 1};  // a song that ends by a jump
+  const struct {
+    const char* name;
+    const XmModule& module;
+    std::vector<std::pair<uint32_t, uint32_t>> positions;  // position and loop count
+  } cases[] = {
+      {"restart position", song, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {2, 1}, {3, 1}, {2, 2}, {3, 2}}},
+      {"jump back", jumpsBack, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {1, 1}, {2, 1}, {3, 1}, {1, 2}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Play(c.module, true);
+    EXPECT_EQ(Positions(Changes(8 * 0.24 - 0.05, 64)), c.positions);
+    TearDown();
+  }
 
   // Without the loop flag the song ends at its last row and the sound stops.
   Play(song, false);
