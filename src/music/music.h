@@ -30,29 +30,34 @@ void MusicSetPosition(uint32_t position);
 void MusicPoll();
 void MusicStop();
 
-// The sound kit's operations, in the order the framework uses them.
-void SoundStartup();
-void SoundSetupDialog();  // "Audio Config": edits the setup, applied at the next SoundInit
-int32_t SoundInit();      // non-zero on success, 0 when no device can be opened
-void SoundSetOption(int32_t option, int32_t value);  // option 13 = 1: the silent device next time
-constexpr int32_t SoundOptionSilent = 13;
-SoundModule* SoundLoadModule(const char* fileName);           // null on failure; XM, S3M, IT, MOD
-void SoundStartBackground(int32_t pollRate);                  // 0: the default
-uint32_t SoundPlayModule(SoundModule* module, int32_t loop);  // 0 on failure
-void SoundGetPlayStatus(uint32_t handle, MusicStatus* status);
-void SoundSetMusicVolume(uint32_t handle, int32_t volume);  // 0..64, 64 full
-void SoundSetPosition(uint32_t handle, int32_t position);
+// The sound kit's operations, in the order the framework uses them. All are called on the
+// main thread; the kit's render routine runs on the device's thread (or the caller's, in
+// capture mode) and is reached only under the device's lock.
+void SoundStartup();      // the kit's defaults; before the configuration window opens
+void SoundSetupDialog();  // "Audio Config": edits SoundSetup(), applied at the next SoundInit
+int32_t SoundInit();      // opens the output, paused; non-zero on success, 0: no usable device
+void SoundSetOption(int32_t option, int32_t value);  // for the next SoundInit
+constexpr int32_t SoundOptionSilent = 13;  // value 1: the silent device, real time, no sound
+// Value 1: no device; the caller renders the sound with SoundRenderOffline, and the status
+// is exact at the end of what was rendered. Our own option, for captures.
+constexpr int32_t SoundOptionCapture = 100;
+SoundModule* SoundLoadModule(const char* fileName);  // null on failure; XM, S3M, IT, MOD
+// From here on the device's thread renders; it reads hostClock (a real-time counter) to
+// tell what is heard. In capture mode nothing runs in the background and no clock is read.
+void SoundStartBackground(int32_t pollRate);  // the poll rate is not used (0: the default)
+// Plays from position 0, row 0 at volume 64; with loop non-zero the song goes on at its
+// restart position and the loop count rises. Returns the handle, 0 on failure.
+uint32_t SoundPlayModule(SoundModule* module, int32_t loop);
+void SoundGetPlayStatus(uint32_t handle, MusicStatus* status);  // what is heard now
+void SoundSetMusicVolume(uint32_t handle, int32_t volume);      // 0..64, 64 full; at once
+void SoundSetPosition(uint32_t handle, int32_t position);       // row 0 of that position
 void SoundStopModule(uint32_t handle);
-void SoundStopBackground();
-void SoundFreeModule(SoundModule* module);
-void SoundClose();
+void SoundStopBackground();                 // pauses the device; its thread renders no more
+void SoundFreeModule(SoundModule* module);  // stops it first if it is playing
+void SoundClose();                          // ends the playback, releases the device
 const char* SoundVersionBanner();  // names the library that plays the music and its version
 
-// Beyond the kit's classic operations: capture, settings and errors.
-// Option value 1: the next SoundInit opens no device; the caller renders the sound itself
-// with SoundRenderOffline, and the play status is exact at the end of what was rendered.
-constexpr int32_t SoundOptionCapture = 100;
-void SoundRenderOffline(int16_t* stereo, uint32_t frames);  // interleaved 16-bit stereo
+void SoundRenderOffline(int16_t* stereo, uint32_t frames);  // capture mode: interleaved stereo
 uint32_t SoundMixRate();       // frames per second of the open output, 0 when closed
 AudioSetup& SoundSetup();      // the choices the setup dialog edits
 const char* SoundLastError();  // why the last SoundLoadModule or SoundInit failed

@@ -404,11 +404,12 @@ uint32_t SoundPlayModule(SoundModule* module, int32_t loop) {
   kit.player = std::move(player);
   kit.module = module;
   kit.loop = loop != 0;
-  kit.handle = kit.nextHandle++;
+  const uint32_t handle = kit.nextHandle++;
+  kit.handle = handle;
   kit.volume = 64;
   StampPlayer(kit.rendered, 0);
   UnlockDevice();
-  return kit.handle;
+  return handle;
 }
 
 void SoundGetPlayStatus(uint32_t handle, MusicStatus* status) {
