@@ -90,7 +90,7 @@ Options ParseOptions(int argc, char** argv) {
       std::fputs(usage, stdout);
       std::exit(0);
     } else if (name == "--version") {
-      std::printf("veyrun %s, Orvik v1.5 (W32)\n", ORVIK_VERSION);
+      std::printf("veyrun %s, Orvik v1.5 (W32), %s\n", ORVIK_VERSION, orvik::SoundVersionBanner());
       std::exit(0);
     } else if (name == "--data") {
       options.dataDir = value();

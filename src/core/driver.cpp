@@ -21,6 +21,22 @@ void StartAtPosition(uint32_t position) {
   }
 }
 
+// Should the device refuse to play, the silent device plays instead: the song must go
+// on, or no part would ever reach its end position.
+void StartMusic() {
+  MusicStart();
+  if (playHandle != 0) return;
+  SoundStopBackground();
+  SoundSetOption(SoundOptionSilent, 1);
+  SoundInit();
+  SoundStartBackground(0);
+  MusicStart();
+  if (playHandle == 0) {
+    host->MessageBox("Error playing module!", nullptr);
+    EndProcess(1);
+  }
+}
+
 }  // namespace
 
 int32_t RunDemo(const PartSlot (&parts)[PartCount]) {
@@ -35,7 +51,7 @@ int32_t RunDemo(const PartSlot (&parts)[PartCount]) {
   LogLine("ok\n");
   LoadingDone();
   DisplayOpen();
-  MusicStart();
+  StartMusic();
   if (driverOptions.startPosition >= 0) StartAtPosition(uint32_t(driverOptions.startPosition));
   FrameClockStart(30);
   for (const PartSlot& part : parts) {
