@@ -1,0 +1,188 @@
+// Drawing one frame of parts one to three at several song positions, against one memcpy of
+// a frame in the same run. Prints each result as a multiple of the memcpy at the end.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/core.h"
+#include "parts/part_one.h"
+#include "parts/part_three.h"
+#include "parts/part_two.h"
+
+namespace {
+
+using orvik::ImageRecord;
+
+std::vector<std::vector<uint32_t>> storage;
+
+// A picture with some detail; keyed images are clear above a wavy skyline, additive ones
+// a glow fading to black at the edges.
+enum class Look { Picture, Keyed, Glow };
+
+ImageRecord MakeImage(uint16_t width, uint16_t height, Look look) {
+  std::vector<uint32_t>& pixels = storage.emplace_back(size_t{width} * height);
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      uint32_t colour = ((x * 7 + y * 3) & 0xFF) << 16 | ((x ^ y) & 0xFF) << 8 | ((y * 5) & 0xFF);
+      if (look == Look::Keyed && y < height / 3 + 10 * std::sin(x * 0.05)) {
+        colour = orvik::KeyColour;
+      }
+      if (look == Look::Glow) {
+        const double dx = (x - width / 2.0) / (width / 2.0),
+                     dy = (y - height / 2.0) / (height / 2.0);
+        const double glow = std::max(0.0, 1.0 - (dx * dx + dy * dy));
+        const uint32_t level = static_cast<uint32_t>(255 * glow);
+        colour = level << 16 | (level * 3 / 4) << 8 | level / 2;
+      }
+      pixels[y * width + x] = colour;
+    }
+  }
+  return {pixels.data(), width, height};
+}
+
+void FillFrame(uint32_t* frame) {
+  const ImageRecord picture = MakeImage(320, 200, Look::Picture);
+  std::memcpy(frame, picture.pixels, orvik::WorkFrameBytes);
+}
+
+struct Frames {
+  std::vector<uint32_t> work = std::vector<uint32_t>(orvik::WorkPixels);
+  std::vector<uint32_t> second = std::vector<uint32_t>(orvik::WorkPixels);
+};
+
+void FrameMemcpy(benchmark::State& state) {
+  Frames f;
+  FillFrame(f.second.data());
+  for (auto _ : state) {
+    std::memcpy(f.work.data(), f.second.data(), orvik::WorkFrameBytes);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(FrameMemcpy);
+
+veyrun::PartOneImages* PartOneFixture() {
+  static auto images = [] {
+    auto im = std::make_unique<veyrun::PartOneImages>();
+    im->frontLayer = MakeImage(veyrun::FrontLayerWidth, 123, Look::Keyed);
+    im->middleLayer = MakeImage(veyrun::MiddleLayerWidth, 68, Look::Keyed);
+    im->backLayer = MakeImage(veyrun::BackLayerWidth, 66, Look::Keyed);
+    FillFrame(im->groupLogo);
+    FillFrame(im->titleLogo);
+    im->music = im->code = MakeImage(61, 30, Look::Keyed);
+    im->gfx = MakeImage(38, 31, Look::Keyed);
+    im->characters = MakeImage(119, 29, Look::Keyed);
+    im->tam = MakeImage(129, 177, Look::Keyed);
+    im->hosket = MakeImage(154, 177, Look::Keyed);
+    im->morwendil = MakeImage(103, 149, Look::Keyed);
+    im->puvell = MakeImage(101, 149, Look::Keyed);
+    return im;
+  }();
+  return images.get();
+}
+
+void PartOne(benchmark::State& state) {
+  Frames f;
+  veyrun::PartOneState s;
+  s.position = static_cast<uint32_t>(state.range(0));
+  s.row = static_cast<uint32_t>(state.range(1));
+  s.t = 150;
+  for (auto _ : state) {
+    ++s.phase;
+    veyrun::PartOneDraw(*PartOneFixture(), s, f.work.data(), f.second.data());
+    benchmark::ClobberMemory();
+  }
+}
+// Logo fading in; credits with the flash, with the flickering credit, with the steady one;
+// the title fading out.
+BENCHMARK(PartOne)->Args({0, 10})->Args({2, 5})->Args({2, 30})->Args({3, 55})->Args({5, 50});
+
+void PartTwo(benchmark::State& state) {
+  static auto data = [] {
+    auto d = std::make_unique<veyrun::PartTwoData>();
+    FillFrame(d->background);
+    d->spinner = MakeImage(87, 87, Look::Glow);
+    d->particle = MakeImage(4, 3, Look::Glow);
+    for (veyrun::Particle& p : d->particles) p = veyrun::NewParticle();
+    return d;
+  }();
+  Frames f;
+  veyrun::PartTwoState s;
+  for (int32_t i = 0; i < 400; ++i) veyrun::PartTwoTick(s, data->particles, 6, 0);
+  s.row = static_cast<uint32_t>(state.range(0));
+  for (auto _ : state) {
+    s.angle += 2;
+    veyrun::PartTwoDraw(*data, s, f.work.data());
+    benchmark::ClobberMemory();
+  }
+}
+// Fading in, plain, flashing.
+BENCHMARK(PartTwo)->Arg(5)->Arg(30)->Arg(60);
+
+void PartThree(benchmark::State& state) {
+  static auto data = [] {
+    orvik::InitTables();
+    auto d = std::make_unique<veyrun::PartThreeData>();
+    veyrun::InitTentacle(d->tentacle);
+    d->tentacle.sprite = MakeImage(32, 32, Look::Glow);
+    FillFrame(d->background);
+    d->flower1 = MakeImage(120, 79, Look::Glow);
+    d->flower2 = MakeImage(120, 79, Look::Glow);
+    return d;
+  }();
+  Frames f;
+  veyrun::PartThreeState s;
+  s.position = static_cast<uint32_t>(state.range(0));
+  s.row = static_cast<uint32_t>(state.range(1));
+  s.flowerTop = static_cast<int32_t>(state.range(2));
+  for (auto _ : state) {
+    ++data->tentacle.phase;
+    veyrun::PartThreeDraw(*data, s, f.work.data());
+    benchmark::ClobberMemory();
+  }
+}
+// The creature with the flash and without; the flower rising, landed, and fading out.
+BENCHMARK(PartThree)
+    ->Args({7, 3, 202})
+    ->Args({7, 30, 202})
+    ->Args({8, 10, 160})
+    ->Args({8, 30, 121})
+    ->Args({8, 55, 121});
+
+// Collects the real time of every run and prints it against the frame memcpy at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      times_.emplace_back(run.benchmark_name(), run.GetAdjustedRealTime());
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    double memcpyTime = 0;
+    for (const auto& [name, time] : times_) {
+      if (name == "FrameMemcpy") memcpyTime = time;
+    }
+    if (memcpyTime <= 0) return;
+    std::printf("\nmultiples of one frame memcpy (%.0f ns):\n", memcpyTime);
+    for (const auto& [name, time] : times_)
+      std::printf("  %-32s %6.2f\n", name.c_str(), time / memcpyTime);
+  }
+
+ private:
+  std::vector<std::pair<std::string, double>> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,239 @@
+#include "parts/part_one.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "core/core.h"
+#include "test_images.h"
+
+namespace {
+
+using veyrun::PartOneState;
+
+constexpr uint32_t White = 0xFFFFFFFF;  // the credits start from every byte 0xFF
+
+TEST(PartOneLayers, OffsetsFollowTheTicksAndStayInsideTheLayers) {
+  struct Case {
+    uint32_t position;
+    int32_t t;
+    std::array<int32_t, 3> offsets;  // front, middle, back
+  };
+  const Case cases[] = {
+      {2, 1, {1, 0, 0}},
+      {1, 1, {478, 229, 79}},
+      {3, 300, {0, 0, 0}},
+      // The first constant lies just below 1/300.
+      {4, 300, {479, 229, 133}},
+      {4, 346, {553, 265, 153}},
+      // Positions that last longer than the layers allow hold at the layers' ends.
+      {2, 347, {553, 266, 154}},
+      {4, 5000, {553, 510, 446}},
+      {1, 301, {0, 0, 0}},
+      {3, 100000, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(veyrun::LayerOffsets(c.position, c.t), c.offsets)
+        << "position " << c.position << ", t " << c.t;
+  }
+}
+
+TEST(PartOneTick, CountsPassesPerPositionAndInAll) {
+  PartOneState state;
+  const uint32_t positions[] = {0, 0, 0, 1, 1, 2};
+  const int32_t expectedT[] = {1, 2, 3, 1, 2, 1};
+  for (int32_t i = 0; i < 6; ++i) {
+    veyrun::PartOneTick(state, positions[i], 7);
+    EXPECT_EQ(state.t, expectedT[i]) << "pass " << i;
+    EXPECT_EQ(state.phase, i + 1);
+  }
+  for (int32_t i = 0; i < 250; ++i) veyrun::PartOneTick(state, 2, 0);
+  EXPECT_EQ(state.phase, 0);  // 256 passes wrap
+  EXPECT_EQ(state.t, 251);
+}
+
+TEST(PartOneWobble, ShiftsRowsByTheAmplitudeAndHoldsThemInTheFrame) {
+  struct Case {
+    uint8_t phase;
+    int32_t largestShift;
+  };
+  // Amplitude 4 at phase 64, about 2 at phase 128 and 0, none at phase 192.
+  const Case cases[] = {{64, 4}, {128, 2}, {0, 2}, {192, 0}};
+  for (const Case& c : cases) {
+    int32_t rows[200];
+    veyrun::WobbleRows(c.phase, rows);
+    int32_t largest = 0;
+    for (int32_t y = 0; y < 200; ++y) {
+      ASSERT_GE(rows[y], 0);
+      ASSERT_LE(rows[y], 199);
+      largest = std::max(largest, std::abs(rows[y] - y));
+    }
+    EXPECT_EQ(largest, c.largestShift) << "phase " << int{c.phase};
+  }
+  // At phase 64 the first row computes to -1 and the last to 202.
+  int32_t rows[200];
+  veyrun::WobbleRows(64, rows);
+  EXPECT_EQ(rows[0], 0);
+  EXPECT_EQ(rows[199], 199);
+}
+
+// Images whose pixels tell where they come from: a layer pixel holds its column and the
+// layer's number, and every seventh column of a layer is transparent.
+struct PartOneFixture : testing::Test {
+  std::unique_ptr<veyrun::PartOneImages> images = std::make_unique<veyrun::PartOneImages>();
+  std::vector<SolidImage> owned;
+  std::vector<uint32_t> work = std::vector<uint32_t>(orvik::WorkPixels);
+  std::vector<uint32_t> second = std::vector<uint32_t>(orvik::WorkPixels, 0x00777777);
+
+  orvik::ImageRecord Layer(int32_t number, uint16_t width, uint16_t height) {
+    SolidImage& image = owned.emplace_back(width, height, 0);
+    for (int32_t y = 0; y < height; ++y) {
+      for (int32_t x = 0; x < width; ++x) {
+        image.pixels[y * width + x] = x % 7 == 0 ? orvik::KeyColour : (number << 16) + x;
+      }
+    }
+    return image.record;
+  }
+  orvik::ImageRecord Solid(uint16_t width, uint16_t height, uint32_t colour) {
+    return owned.emplace_back(width, height, colour).record;
+  }
+
+  void SetUp() override {
+    owned.reserve(16);
+    images->frontLayer = Layer(1, veyrun::FrontLayerWidth, 123);
+    images->middleLayer = Layer(2, veyrun::MiddleLayerWidth, 68);
+    images->backLayer = Layer(3, veyrun::BackLayerWidth, 66);
+    std::fill_n(images->groupLogo, orvik::WorkPixels, 0x00804020);
+    std::fill_n(images->titleLogo, orvik::WorkPixels, 0x00406080);
+    images->music = Solid(61, 30, 0x00FF0000);
+    images->code = Solid(61, 30, 0x0000FF00);
+    images->gfx = Solid(38, 31, 0x000000FF);
+    images->characters = Solid(119, 29, 0x00FFFF00);
+    images->tam = Solid(129, 177, 0x00102030);
+    images->hosket = Solid(154, 177, 0x00203040);
+    images->morwendil = Solid(103, 149, 0x00304050);
+    images->puvell = Solid(101, 149, 0x00405060);
+    orvik::ResetRand();
+  }
+
+  void Draw(uint32_t position, uint32_t row, int32_t t = 10, uint8_t phase = 40) {
+    PartOneState state;
+    state.position = position;
+    state.row = row;
+    state.t = t;
+    state.phase = phase;
+    veyrun::PartOneDraw(*images, state, work.data(), second.data());
+  }
+  uint32_t SecondAt(int32_t x, int32_t y) const { return second[y * 320 + x]; }
+};
+
+// One channel of a keyed blend: the sprite by level, the frame by 255 - level.
+uint32_t Blend(uint32_t s, uint32_t d, int32_t level) {
+  uint32_t out = 0;
+  for (int32_t shift = 0; shift < 24; shift += 8) {
+    const uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
+    out |= ((sc * level >> 8) + (dc * (255 - level) >> 8)) << shift;
+  }
+  return out;
+}
+
+// Each channel scaled by level / 256, rounding down.
+uint32_t Scaled(uint32_t pixel, int32_t level) {
+  return Blend(0, pixel, 255 - level);
+}
+
+TEST_F(PartOneFixture, CreditsStackTheLayersAndWobbleTheRows) {
+  Draw(2, 15, 300);  // offsets 479, 229, 133; at row 15 neither flash nor credit
+  // Back to front, each from its offset; white shows where all are transparent.
+  const auto layerPixel = [](int32_t number, int32_t column) {
+    return column % 7 == 0 ? orvik::KeyColour : uint32_t((number << 16) + column);
+  };
+  const auto expected = [&](int32_t x, int32_t y) {
+    uint32_t pixel = White;
+    if (y >= 94 && y < 160 && layerPixel(3, 133 + x) != orvik::KeyColour)
+      pixel = layerPixel(3, 133 + x);
+    if (y >= 122 && y < 190 && layerPixel(2, 229 + x) != orvik::KeyColour)
+      pixel = layerPixel(2, 229 + x);
+    if (y >= 77 && layerPixel(1, 479 + x) != orvik::KeyColour) pixel = layerPixel(1, 479 + x);
+    return pixel;
+  };
+  for (int32_t y : {0, 76, 77, 100, 130, 170, 199}) {
+    for (int32_t x = 0; x < 320; ++x)
+      ASSERT_EQ(work[y * 320 + x], expected(x, y)) << x << ", " << y;
+  }
+
+  int32_t rows[200];
+  veyrun::WobbleRows(40, rows);
+  for (int32_t y = 0; y < 200; ++y) {
+    ASSERT_TRUE(std::equal(&work[rows[y] * 320], &work[rows[y] * 320 + 320], &second[y * 320]))
+        << "row " << y;
+  }
+}
+
+TEST_F(PartOneFixture, FlashFadesOutAndTheCreditFadesInFromRow16) {
+  Draw(1, 15);
+  const std::vector<uint32_t> plain(second);
+  const uint32_t layerPixel = SecondAt(1, 190);
+  Draw(1, 14);  // the flash's last step adds 16 to each channel, saturating
+  for (int32_t i = 0; i < orvik::WorkPixels; ++i) {
+    uint32_t brightened = plain[i] & 0xFF000000;
+    for (int32_t shift = 0; shift < 24; shift += 8) {
+      brightened |= std::min<uint32_t>(255, ((plain[i] >> shift) & 0xFF) + 16) << shift;
+    }
+    ASSERT_EQ(second[i], brightened) << i;
+  }
+
+  Draw(1, 16);
+  // Position 1: the person at the bottom left, level 64; the role image right-aligned to
+  // column 269 at row 40 (the first rand() value is even, so at full opacity).
+  EXPECT_EQ(SecondAt(10, 200 - 149), Blend(0x00304050, White, 64));
+  EXPECT_EQ(SecondAt(9, 200 - 149), SecondAt(9, 0));
+  EXPECT_EQ(SecondAt(269, 40), Blend(0x00FF0000, White, 255));
+  EXPECT_EQ(SecondAt(270, 40), White);
+  EXPECT_EQ(SecondAt(270 - 61, 40), Blend(0x00FF0000, White, 255));
+  EXPECT_EQ(SecondAt(1, 190), layerPixel);
+}
+
+TEST_F(PartOneFixture, RoleImageFlickersOnlyBeforeRow47) {
+  // rand() gives 16838, 5758, 10113 ...: the third is odd, the level then rises with the row.
+  orvik::rand();
+  orvik::rand();
+  Draw(3, 20);
+  EXPECT_EQ(SecondAt(269, 40), Blend(0x000000FF, White, 8 * 20 - 120));
+
+  orvik::ResetRand();
+  Draw(4, 47);
+  EXPECT_EQ(SecondAt(269, 40), Blend(0x00FFFF00, White, 255));
+  EXPECT_EQ(orvik::rand(), 16838) << "row 47 draws no random number";
+}
+
+TEST_F(PartOneFixture, LogosFadeAndFlash) {
+  struct Case {
+    uint32_t position, row, pixel;
+  };
+  const Case cases[] = {
+      {0, 0, 0},  // the group logo fades in from black
+      {0, 16, Scaled(0x00804020, 128)},
+      {0, 31, 0x00804020},  // and stands at full brightness from row 31
+      {5, 0, 0x00FFFFFF},   // the title flashes white
+      {5, 14, 0x00507090},  // the flash's last step adds 16
+      {5, 30, 0x00406080},
+      {5, 48, Scaled(0x00406080, 240)},
+      {5, 63, 0},  // and fades to black
+  };
+  for (const Case& c : cases) {
+    Draw(c.position, c.row);
+    EXPECT_EQ(SecondAt(160, 100), c.pixel) << "position " << c.position << ", row " << c.row;
+  }
+}
+
+TEST_F(PartOneFixture, APositionPastThePartLeavesThePresentedFrameAlone) {
+  Draw(6, 10);
+  EXPECT_TRUE(
+      std::all_of(second.begin(), second.end(), [](uint32_t p) { return p == 0x00777777; }));
+}
+
+}  // namespace
