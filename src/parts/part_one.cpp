@@ -57,10 +57,6 @@ void CopyLayer(uint32_t* frame, const orvik::ImageRecord& layer, int32_t offset,
   }
 }
 
-void DrawLogo(const uint32_t* logo, uint32_t* second) {
-  orvik::BlockCopy(second, logo, orvik::WorkFrameBytes);
-}
-
 void DrawCredits(const PartOneImages& images, const PartOneState& state, uint32_t* work,
                  uint32_t* second) {
   std::memset(work, 0xFF, orvik::WorkFrameBytes);
@@ -131,7 +127,7 @@ void PartOneDraw(const PartOneImages& images, const PartOneState& state, uint32_
   const int32_t row = static_cast<int32_t>(state.row);
   switch (state.position) {
     case 0:
-      DrawLogo(images.groupLogo, second);
+      orvik::BlockCopy(second, images.groupLogo, orvik::WorkFrameBytes);
       if (row < 31) orvik::ScaleFrame(second, 8 * row);
       break;
     case 1:
@@ -141,7 +137,7 @@ void PartOneDraw(const PartOneImages& images, const PartOneState& state, uint32_
       DrawCredits(images, state, work, second);
       break;
     case 5:
-      DrawLogo(images.titleLogo, second);
+      orvik::BlockCopy(second, images.titleLogo, orvik::WorkFrameBytes);
       if (row < 15) orvik::BrightenFrame(second, static_cast<uint8_t>(16 * (15 - row)));
       if (row > 47) orvik::ScaleFrame(second, 16 * (63 - row));
       break;
