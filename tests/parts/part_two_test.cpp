@@ -76,6 +76,7 @@ struct PartTwoFixture : testing::Test {
   GuardedFrame frame{0};
 
   void SetUp() override {
+    orvik::InitTables();  // the rotated sprite steps through the angle tables
     std::fill_n(data->background, orvik::WorkPixels, 0x00102030);
     data->spinner = spinner.record;
     data->particle = particle.record;
