@@ -1,12 +1,12 @@
 // Drawing one frame of parts one to three at several song positions, against one memcpy of
-// a frame in the same run. Prints each result as a multiple of the memcpy at the end.
+// a frame measured in the same run (the "x_memcpy" counter).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "core/core.h"
@@ -55,15 +55,39 @@ struct Frames {
   std::vector<uint32_t> second = std::vector<uint32_t>(orvik::WorkPixels);
 };
 
-void FrameMemcpy(benchmark::State& state) {
-  Frames f;
-  FillFrame(f.second.data());
+// One memcpy of a frame: the best of several timed batches, measured once.
+double CopyNanoseconds() {
+  static const double ns = [] {
+    Frames f;
+    FillFrame(f.second.data());
+    double best = 1e30;
+    for (int32_t batch = 0; batch < 20; ++batch) {
+      const auto start = std::chrono::steady_clock::now();
+      for (int32_t i = 0; i < 200; ++i) {
+        std::memcpy(f.work.data(), f.second.data(), orvik::WorkFrameBytes);
+        benchmark::ClobberMemory();
+      }
+      const std::chrono::duration<double, std::nano> took =
+          std::chrono::steady_clock::now() - start;
+      best = std::min(best, took.count() / 200);
+    }
+    return best;
+  }();
+  return ns;
+}
+
+// Runs body once per iteration and reports its time as a multiple of the frame memcpy.
+template <typename Body>
+void Measure(benchmark::State& state, Body body) {
+  const double copy = CopyNanoseconds();
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    std::memcpy(f.work.data(), f.second.data(), orvik::WorkFrameBytes);
+    body();
     benchmark::ClobberMemory();
   }
+  const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+  state.counters["x_memcpy"] = took.count() / double(state.iterations()) / copy;
 }
-BENCHMARK(FrameMemcpy);
 
 veyrun::PartOneImages* PartOneFixture() {
   static auto images = [] {
@@ -91,11 +115,10 @@ void PartOne(benchmark::State& state) {
   s.position = static_cast<uint32_t>(state.range(0));
   s.row = static_cast<uint32_t>(state.range(1));
   s.t = 150;
-  for (auto _ : state) {
+  Measure(state, [&] {
     ++s.phase;
     veyrun::PartOneDraw(*PartOneFixture(), s, f.work.data(), f.second.data());
-    benchmark::ClobberMemory();
-  }
+  });
 }
 // Logo fading in; credits with the flash, with the flickering credit, with the steady one;
 // the title fading out.
@@ -114,11 +137,10 @@ void PartTwo(benchmark::State& state) {
   veyrun::PartTwoState s;
   for (int32_t i = 0; i < 400; ++i) veyrun::PartTwoTick(s, data->particles, 6, 0);
   s.row = static_cast<uint32_t>(state.range(0));
-  for (auto _ : state) {
+  Measure(state, [&] {
     s.angle += 2;
     veyrun::PartTwoDraw(*data, s, f.work.data());
-    benchmark::ClobberMemory();
-  }
+  });
 }
 // Fading in, plain, flashing.
 BENCHMARK(PartTwo)->Arg(5)->Arg(30)->Arg(60);
@@ -139,11 +161,10 @@ void PartThree(benchmark::State& state) {
   s.position = static_cast<uint32_t>(state.range(0));
   s.row = static_cast<uint32_t>(state.range(1));
   s.flowerTop = static_cast<int32_t>(state.range(2));
-  for (auto _ : state) {
+  Measure(state, [&] {
     ++data->tentacle.phase;
     veyrun::PartThreeDraw(*data, s, f.work.data());
-    benchmark::ClobberMemory();
-  }
+  });
 }
 // The creature with the flash and without; the flower rising, landed, and fading out.
 BENCHMARK(PartThree)
@@ -153,36 +174,4 @@ BENCHMARK(PartThree)
     ->Args({8, 30, 121})
     ->Args({8, 55, 121});
 
-// Collects the real time of every run and prints it against the frame memcpy at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      times_.emplace_back(run.benchmark_name(), run.GetAdjustedRealTime());
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    double memcpyTime = 0;
-    for (const auto& [name, time] : times_) {
-      if (name == "FrameMemcpy") memcpyTime = time;
-    }
-    if (memcpyTime <= 0) return;
-    std::printf("\nmultiples of one frame memcpy (%.0f ns):\n", memcpyTime);
-    for (const auto& [name, time] : times_)
-      std::printf("  %-32s %6.2f\n", name.c_str(), time / memcpyTime);
-  }
-
- private:
-  std::vector<std::pair<std::string, double>> times_;
-};
-
 }  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
-}
