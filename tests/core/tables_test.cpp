@@ -34,8 +34,9 @@ TEST(InitTables, FixedFormsHitTheTellingRowsExactly) {
 }
 
 // The tables use pi = 3.14159265358979, slightly below the nearest double, so the float
-// forms near the axes are not cleaned up: cos at a quarter turn is about 3.2e-15 here (a
-// true-pi figure would be 6.1e-17), sin at a half turn about 3.2e-15.
+// forms near the axes are not cleaned up. The algorithm holds over the quoted figures,
+// which are true-pi values: cos at a quarter turn is about 1.6e-15 here, not 6.1e-17,
+// and sin at a half turn about 3.2e-15, not 1.2e-16.
 TEST(InitTables, FloatFormsAreThePlainSingleRoundingOfTheTablePi) {
   orvik::InitTables();
   const double pi = 3.14159265358979;
@@ -48,8 +49,8 @@ TEST(InitTables, FloatFormsAreThePlainSingleRoundingOfTheTablePi) {
     EXPECT_EQ(orvik::CosineTable.real[i], static_cast<float>(std::cos(theta))) << i;
   }
   EXPECT_NE(orvik::CosineTable.real[64], 0.0f);
-  EXPECT_LT(std::fabs(orvik::CosineTable.real[64]), 1e-14f);
-  EXPECT_NE(orvik::SineTable.real[128], 0.0f);
+  EXPECT_NEAR(orvik::CosineTable.real[64], 1.6155e-15f, 1e-18f);
+  EXPECT_NEAR(orvik::SineTable.real[128], 3.2311e-15f, 1e-18f);
   EXPECT_EQ(orvik::SineTable.real[64], 1.0f);
 }
 
