@@ -57,6 +57,7 @@ struct Kit {
   AudioOutput* device = nullptr;  // null in capture mode
   uint32_t rate = 0, period = 0;  // period: frames per device callback
   bool mono = false;
+  int32_t interpolation = 2;  // filter taps, taken from the setup at SoundInit
 
   // The playback: written on the main thread under the lock, read by the render routine.
   std::unique_ptr<openmpt::module> player;
@@ -322,6 +323,7 @@ int32_t SoundInit() {
   const AudioSetup& setup = kit.setup;
   ClearStatus();
   kit.mono = !setup.stereo;
+  kit.interpolation = setup.interpolation;
   if (kit.captureNext) {
     kit.mode = Mode::Capture;
     kit.rate = setup.rate;
@@ -396,8 +398,7 @@ uint32_t SoundPlayModule(SoundModule* module, int32_t loop) {
   std::unique_ptr<openmpt::module> player = std::move(module->unplayed);
   if (!player) player = MakePlayer(module->bytes, &kit.error);
   if (!player) return 0;
-  player->set_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH,
-                           kit.setup.interpolation);
+  player->set_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH, kit.interpolation);
   std::unique_ptr<openmpt::module> old;
   LockDevice();
   old = std::move(kit.player);
