@@ -162,6 +162,33 @@ TEST_F(Library, AddingAnUnopenableSourceLeavesTheLibraryUntouched) {
   EXPECT_EQ(ReadAll(dir.File("test.dat")), before);
 }
 
+TEST_F(Library, AddingToAFullLibraryIsRefused) {
+  const std::string path = dir.Write("full.dat", Header(0xFFFF));
+  orvik::LibraryOpen(&lib, path.c_str(), 0, 0);
+  ASSERT_NE(lib.stream, nullptr);
+  EXPECT_FALSE(orvik::LibraryAddFile(&lib, dir.Write("one", Bytes(10, 1)).c_str()));
+  EXPECT_NE(std::string(orvik::DataError()).find("full"), std::string::npos);
+  std::fflush(lib.stream);
+  EXPECT_EQ(ReadAll(path), Header(0xFFFF));
+}
+
+// The copy takes exactly the size found first, so a source that grows as the entry is
+// written (here the library itself) ends.
+TEST_F(Library, AddingTheLibraryToItselfCopiesItsSizeAtTheStart) {
+  Create();
+  Add(dir.Write("one", Bytes(3000, 1)));
+  const std::vector<uint8_t> before = ReadAll(dir.File("test.dat"));
+  Add(dir.File("test.dat"));
+  EXPECT_TRUE(orvik::LibrarySeek(&lib, "test.dat"));
+  EXPECT_EQ(lib.entrySize, before.size());
+  std::vector<uint8_t> copy(before.size());
+  EXPECT_EQ(std::fread(copy.data(), 1, copy.size(), lib.stream), copy.size());
+  EXPECT_EQ(copy[8], 1);  // the count as it was when the copy began
+  copy[8] = before[8];
+  EXPECT_EQ(copy, before);
+  EXPECT_EQ(std::fgetc(lib.stream), EOF);
+}
+
 TEST_F(Library, ExtractWritesTheEntryIntoTheTargetFolder) {
   Create();
   Add(dir.Write("pic.raw", Bytes(3000, 5)));
