@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <new>
 
 #include "core/core.h"
 #include "data/data.h"
@@ -8,7 +9,9 @@ namespace orvik {
 
 namespace {
 
-[[noreturn]] void FailStartUp(const char* text) {
+// The message box keeps its short text; standard error also gets the file and the reason.
+[[noreturn]] void FailStartUp(const char* text, const char* reason) {
+  std::fprintf(stderr, "veyrun: %s\n", reason);
   host->MessageBox(text, nullptr);
   SoundClose();
   EndProcess(1);
@@ -30,17 +33,19 @@ void FrameworkInit(DemoSettings demoSettings) {
   std::snprintf(line, sizeof line, "Loading music (%s)...", settings.moduleFile);
   LogLine(line);
   currentModule = SoundLoadModule(settings.moduleFile);
-  if (currentModule == nullptr) FailStartUp("Error loading module!");
+  if (currentModule == nullptr) FailStartUp("Error loading module!", SoundLastError());
 
   std::snprintf(line, sizeof line, "Opening file library (%s)...", settings.libraryFile);
   LogLine(line);
-  demoLibrary = new DataLibrary{};
-  LibraryOpen(demoLibrary, settings.libraryFile, 0, 0);
-  if (demoLibrary->stream == nullptr) {
-    LibraryClose(demoLibrary);
+  // No memory for the record counts as a library that cannot be opened.
+  demoLibrary = new (std::nothrow) DataLibrary{};
+  if (demoLibrary != nullptr) LibraryOpen(demoLibrary, settings.libraryFile, 0, 0);
+  if (demoLibrary == nullptr || demoLibrary->stream == nullptr) {
+    const std::string reason = demoLibrary != nullptr ? DataError() : "no memory for the library";
+    if (demoLibrary != nullptr) LibraryClose(demoLibrary);
     delete demoLibrary;
     demoLibrary = nullptr;
-    FailStartUp("Error loading filelib!");
+    FailStartUp("Error loading filelib!", reason.c_str());
   }
 }
 

@@ -237,7 +237,7 @@ TEST_F(EndToEnd, MissingModuleEndsBeforeTheLibraryIsOpened) {
   fs::remove(dir_ / "vey.xm");
   const RunResult run = Run({});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "Error loading module!\n");
+  EXPECT_EQ(run.err, "veyrun: cannot open vey.xm\nError loading module!\n");
   std::vector<std::string> log = NormalLog();
   log.resize(5);
   EXPECT_EQ(Lines(run.out), log) << "the library is never opened";
@@ -249,7 +249,8 @@ TEST_F(EndToEnd, LibraryThatCannotBeOpenedForUpdateIsRefused) {
                   fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const RunResult readOnly = Run({}, true);
   EXPECT_EQ(readOnly.status, 1);
-  EXPECT_EQ(readOnly.err, "Error loading filelib!\n");
+  EXPECT_EQ(readOnly.err,
+            "veyrun: vey.dat: cannot open for update: Permission denied\nError loading filelib!\n");
   std::vector<std::string> log = NormalLog();
   log.resize(6);
   EXPECT_EQ(Lines(readOnly.out), log);
@@ -257,7 +258,9 @@ TEST_F(EndToEnd, LibraryThatCannotBeOpenedForUpdateIsRefused) {
   fs::remove(dir_ / "vey.dat");
   const RunResult missing = Run({});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err, "Error loading filelib!\n");
+  EXPECT_EQ(missing.err,
+            "veyrun: vey.dat: cannot open for update: No such file or directory\n"
+            "Error loading filelib!\n");
 }
 
 TEST_F(EndToEnd, ModeTheDisplayRefusesEndsBeforeAnyPart) {
