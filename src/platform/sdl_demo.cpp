@@ -274,7 +274,8 @@ void SdlDemoOpen(const std::string& title) {
   demo.filter = o.filter;
   demo.fullscreen = !o.window;
   if (!SdlStartVideo("DEMOWINDOW")) return;
-  const uint32_t flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE |
+  // Hidden until the renderer exists: making one may re-create the window underneath.
+  const uint32_t flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN |
                          (demo.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   // Full screen covers the desktop at its own resolution, even where no window manager
   // honours the full-screen request.
@@ -295,6 +296,7 @@ void SdlDemoOpen(const std::string& title) {
   ImGui::GetIO().IniFilename = nullptr;
   ImGui::GetIO().LogFilename = nullptr;
   SdlImGuiInit(demo.renderer, 20, demo.pixelScale);
+  SDL_ShowWindow(demo.window);
   Redraw();
 }
 
