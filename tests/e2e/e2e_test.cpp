@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "data/data.h"
+#include "fixture/fixture.h"
 #include "music/music.h"
 #include "xm/xm_writer.h"
 
@@ -43,70 +44,6 @@ std::vector<std::string> Lines(const std::string& text) {
   std::stringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
-}
-
-// 18 orders of 4 rows at speed 2, tempo 250: 80 ms a position, the whole song 1.4 s.
-void WriteModule(const fs::path& path) {
-  XmModule module;
-  module.name = "fixture";
-  module.channels = 2;
-  module.speed = 2;
-  module.tempo = 250;
-  module.patterns.push_back(XmEmptyPattern(4, module.channels));
-  module.orders.assign(18, 0);
-  std::string error;
-  ASSERT_TRUE(SaveXm(module, path.c_str(), &error)) << error;
-}
-
-// Every entry the parts read, at its size: raw images of 3 bytes a pixel and a mesh.
-void WriteLibrary(const fs::path& dir) {
-  const struct {
-    const char* name;
-    uint32_t width, height;
-  } images[] = {
-      {"p1_layer1.raw", 873, 123},   {"p1_layer2.raw", 830, 68},    {"p1_layer3.raw", 766, 66},
-      {"p1_brklogo.raw", 320, 200},  {"p1_demologo.raw", 320, 200}, {"p1_music.raw", 61, 30},
-      {"p1_code.raw", 61, 30},       {"p1_gfx.raw", 38, 31},        {"p1_characters.raw", 119, 29},
-      {"p1_tam.raw", 129, 177},      {"p1_hosket.raw", 154, 177},   {"p1_morwendil.raw", 103, 149},
-      {"p1_puvell.raw", 101, 149},   {"p2_elnath.raw", 320, 200},   {"p2_dranv.raw", 87, 87},
-      {"p2_particle.raw", 4, 3},     {"tentac.raw", 32, 32},        {"p3_bg.raw", 320, 200},
-      {"p3_flower1.raw", 120, 79},   {"p3_flower2.raw", 120, 79},   {"p4_bg.raw", 320, 200},
-      {"bar1.raw", 320, 1},          {"bar2.raw", 320, 1},          {"bar3.raw", 320, 1},
-      {"bar4.raw", 320, 1},          {"bar5.raw", 320, 1},          {"p5_head.raw", 32, 32},
-      {"p5_body.raw", 32, 32},       {"p5_tail.raw", 32, 32},       {"p5_texture.raw", 256, 256},
-      {"p5_texture2.raw", 256, 256}, {"p6_bg.raw", 320, 200},       {"concept.raw", 320, 200},
-      {"sperm1.raw", 110, 175},      {"sperm2.raw", 40, 186},       {"sperm3.raw", 84, 191},
-  };
-  const fs::path parts = dir / "entries";
-  fs::create_directories(parts);
-  std::vector<fs::path> files;
-  for (const auto& image : images) {
-    std::vector<char> bytes(size_t(image.width) * image.height * 3);
-    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7 % 251);
-    files.push_back(parts / image.name);
-    std::ofstream(files.back(), std::ios::binary)
-        .write(bytes.data(), std::streamsize(bytes.size()));
-  }
-  MeshVertex vertices[4] = {};
-  const double corners[4][3] = {{0, 40, 0}, {-40, -20, -30}, {40, -20, -30}, {0, -20, 40}};
-  for (int i = 0; i < 4; ++i) {
-    vertices[i].x = corners[i][0];
-    vertices[i].y = corners[i][1];
-    vertices[i].z = corners[i][2];
-  }
-  MeshFace faces[4] = {
-      {0, 1, 2, 1, 1, 1}, {0, 2, 3, 1, 1, 1}, {0, 3, 1, 1, 1, 1}, {1, 3, 2, 1, 1, 1}};
-  const MeshRecord mesh = {vertices, faces, 4, 4};
-  files.push_back(parts / "tagg.obj");
-  WriteMesh(files.back().c_str(), &mesh);
-
-  DataLibrary library{};
-  LibraryOpen(&library, (dir / "vey.dat").c_str(), 1, 0);
-  ASSERT_NE(library.stream, nullptr);
-  for (const fs::path& file : files)
-    ASSERT_TRUE(LibraryAddFile(&library, file.c_str())) << DataError();
-  LibraryClose(&library);
-  fs::remove_all(parts);
 }
 
 class EndToEnd : public ::testing::Test {

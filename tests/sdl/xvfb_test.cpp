@@ -1,0 +1,309 @@
+// The real program with the SDL2 backend on a virtual X server: the configuration
+// window, the demo window full screen and windowed, Escape, F12. Skipped when Xvfb,
+// xdotool, xwininfo or ImageMagick's import are not installed.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fixture/fixture.h"
+
+namespace orvik {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+bool OnPath(const char* program) {
+  const std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+std::string Output(const std::string& command) {
+  std::string text;
+  if (FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r")) {
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+    pclose(pipe);
+  }
+  return text;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  // Pixels of the rectangle darker than text is, and lighter than a white box is.
+  int Count(int x0, int y0, int x1, int y1, bool dark) const {
+    int n = 0;
+    for (int y = y0; y < y1 && y < height; ++y) {
+      for (int x = x0; x < x1 && x < width; ++x) {
+        const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+        const int luma = (p[0] * 3 + p[1] * 6 + p[2]) / 10;
+        n += dark ? luma < 110 : luma > 245;
+      }
+    }
+    return n;
+  }
+  // Separate bands of rows that hold dark pixels: the lines of text in a column.
+  int TextLines(int x0, int y0, int x1, int y1) const {
+    int lines = 0;
+    bool inLine = false;
+    for (int y = y0; y < y1; ++y) {
+      const bool dark = Count(x0, y, x1, y + 1, true) > 0;
+      lines += dark && !inLine;
+      inLine = dark;
+    }
+    return lines;
+  }
+};
+
+Image ReadPng(const fs::path& path) {
+  Image image;
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, path.c_str())) return image;
+  png.format = PNG_FORMAT_RGB;
+  image.rgb.resize(PNG_IMAGE_SIZE(png));
+  if (png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr)) {
+    image.width = int(png.width);
+    image.height = int(png.height);
+  }
+  return image;
+}
+
+class XvfbRun : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("xwininfo") || !OnPath("import")) return;
+    // Xvfb picks a free display itself and writes its number to the pipe.
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    server = fork();
+    if (server == 0) {
+      close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+             "tcp", "-noreset", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    pollfd wait{fds[0], POLLIN, 0};
+    char c;
+    while (poll(&wait, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) return;
+    display = ":" + number;
+    setenv("DISPLAY", display.c_str(), 1);
+  }
+
+  static void TearDownTestSuite() {
+    if (server > 0) {
+      kill(server, SIGTERM);
+      waitpid(server, nullptr, 0);
+    }
+    server = -1;
+    display.clear();
+  }
+
+  void SetUp() override {
+    if (display.empty()) GTEST_SKIP() << "no Xvfb, xdotool, xwininfo and import to run under";
+    char pattern[] = "/tmp/veyrun-xvfb-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    WriteModule(dir_ / "vey.xm");
+    WriteLibrary(dir_);
+  }
+
+  void TearDown() override {
+    if (child_ > 0) {
+      kill(child_, SIGKILL);
+      waitpid(child_, nullptr, 0);
+    }
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+
+  // Starts the program in the fixture folder, its output into files there.
+  void Start(std::vector<std::string> args) {
+    args.insert(args.begin(), ORVIK_BUILD_DIR "/veyrun");
+    child_ = fork();
+    if (child_ == 0) {
+      if (chdir(dir_.c_str()) != 0) _exit(126);
+      const int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out < 0 || err < 0) _exit(126);
+      dup2(out, 1);
+      dup2(err, 2);
+      std::vector<char*> argv;
+      for (std::string& arg : args) argv.push_back(arg.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+  }
+
+  // The exit status, or -1 when the program had to be killed after the time given.
+  int Wait(int seconds = 60) {
+    int status = 0;
+    const auto end = Clock::now() + std::chrono::seconds(seconds);
+    while (waitpid(child_, &status, WNOHANG) == 0) {
+      if (Clock::now() > end) {
+        kill(child_, SIGKILL);
+        waitpid(child_, &status, 0);
+        child_ = -1;
+        return -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    child_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  bool Running() { return child_ > 0 && waitpid(child_, nullptr, WNOHANG) == 0; }
+
+  // Polls for something to appear while the program still runs; empty on a time-out.
+  template <typename Probe>
+  std::string WaitFor(Probe probe, int seconds = 20) {
+    const auto end = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < end && Running()) {
+      const std::string found = probe();
+      if (!found.empty()) return found;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return "";
+  }
+
+  // The first visible window of an X11 class.
+  std::string WaitForWindow(const std::string& windowClass) {
+    return WaitFor([&] {
+      std::string id = Output("xdotool search --onlyvisible --class '^" + windowClass + "$'");
+      return id.substr(0, id.find('\n'));
+    });
+  }
+
+  // A window found by its caption in the server's tree (message boxes have no class).
+  std::string WaitForCaption(const std::string& caption) {
+    return WaitFor([&] {
+      std::istringstream tree(Output("xwininfo -root -tree"));
+      for (std::string line; std::getline(tree, line);) {
+        if (line.find("\"" + caption + "\"") != std::string::npos) {
+          const size_t at = line.find("0x");
+          return line.substr(at, line.find(' ', at) - at);
+        }
+      }
+      return std::string();
+    });
+  }
+
+  Image Screenshot(const std::string& window, const char* name) {
+    const fs::path file = dir_ / name;
+    Output("import -window " + window + " " + file.string());
+    return ReadPng(file);
+  }
+
+  static std::string Geometry(const std::string& window) {
+    const std::string text = Output("xdotool getwindowgeometry " + window);
+    const size_t at = text.find("Geometry: ");
+    return at == std::string::npos ? "" : text.substr(at + 10, text.find('\n', at) - at - 10);
+  }
+
+  static void Key(const std::string& window, const char* key) {
+    Output("xdotool key --window " + window + " " + key);
+  }
+
+  static pid_t server;
+  static std::string display;
+  fs::path dir_;
+  pid_t child_ = -1;
+};
+
+pid_t XvfbRun::server = -1;
+std::string XvfbRun::display;
+
+// No options: the configuration window with its banners and mode list, then "GO!" by
+// the Enter key, the demo full screen, and the end of a normal run.
+TEST_F(XvfbRun, ConfigurationWindowShowsTheModeListAndTheLogAndEnterPressesGo) {
+  Start({});
+  const std::string window = WaitForWindow("BRKDEMOCFG");
+  ASSERT_FALSE(window.empty()) << ReadFile(dir_ / "stderr.txt");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const Image shot = Screenshot(window, "config.png");
+  ASSERT_EQ(shot.width, 600);
+  ASSERT_EQ(shot.height, 314);
+  // The log box: white, the two banners in its first lines and nothing further down.
+  EXPECT_GT(shot.Count(4, 82, 596, 310, false), 596 * 228 * 8 / 10);
+  EXPECT_EQ(shot.TextLines(4, 82, 580, 310), 2);
+  // The preselected mode in the closed list, and the caption of "GO!".
+  EXPECT_GT(shot.Count(8, 16, 170, 34, true), 20);
+  EXPECT_GT(shot.Count(490, 10, 596, 74, true), 10);
+
+  // Opened, the list shows a column of entries.
+  Output("xdotool mousemove --window " + window + " 90 24 click 1");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const Image open = Screenshot(window, "list.png");
+  EXPECT_GE(open.TextLines(8, 38, 170, 260), 10);
+  Output("xdotool mousemove --window " + window + " 400 200 click 1");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+  Key(window, "Return");
+  const std::string demo = WaitForWindow("DEMOWINDOW");
+  EXPECT_FALSE(demo.empty());
+  EXPECT_EQ(Wait(), 1) << ReadFile(dir_ / "stderr.txt");
+}
+
+// --go: the demo covers the screen; Escape fades out, the box is confirmed, status 0.
+TEST_F(XvfbRun, GoRunsTheDemoFullScreenAndEscapeAbortsWithStatusZero) {
+  Start({"--go"});
+  const std::string demo = WaitForWindow("DEMOWINDOW");
+  ASSERT_FALSE(demo.empty()) << ReadFile(dir_ / "stderr.txt");
+  EXPECT_EQ(Geometry(demo), "1024x768");
+  Key(demo, "Escape");
+  const std::string box = WaitForCaption("User interruption");
+  ASSERT_FALSE(box.empty()) << ReadFile(dir_ / "stderr.txt");
+  Key(box, "Return");
+  EXPECT_EQ(Wait(), 0);
+  EXPECT_NE(
+      ReadFile(dir_ / "stderr.txt").find("User interruption: Demonstration aborted, darn it..."),
+      std::string::npos);
+}
+
+// --window: twice the 320 x 240 picture; F12 saves the emulated screen at its own size.
+TEST_F(XvfbRun, WindowedDemoSavesAScreenshotAndEndsNormally) {
+  Start({"--go", "--window", "--sync-log", "sync.txt"});
+  const std::string demo = WaitForWindow("DEMOWINDOW");
+  ASSERT_FALSE(demo.empty()) << ReadFile(dir_ / "stderr.txt");
+  EXPECT_EQ(Geometry(demo), "640x480");
+  // Once the parts run, a frame has been shown.
+  WaitFor([&] { return ReadFile(dir_ / "sync.txt"); });
+  Key(demo, "F12");
+  EXPECT_EQ(Wait(), 1) << ReadFile(dir_ / "stderr.txt");
+  EXPECT_NE(ReadFile(dir_ / "stderr.txt").find("screenshot saved as veyrun-001.png"),
+            std::string::npos)
+      << ReadFile(dir_ / "stderr.txt");
+  const Image saved = ReadPng(dir_ / "veyrun-001.png");
+  EXPECT_EQ(saved.width, 320);
+  EXPECT_EQ(saved.height, 240);
+}
+
+}  // namespace
+}  // namespace orvik
