@@ -28,8 +28,10 @@ std::vector<uint32_t> Noise(size_t count, uint32_t seed) {
 }
 
 // Runs body once per iteration and reports its time as a multiple of the frame copy.
+// The third argument of every part benchmark picks the vector paths ("Use MMX").
 template <typename Body>
 void Measure(benchmark::State& state, Body body) {
+  orvik::useMmx = int32_t(state.range(2));
   const auto start = Clock::now();
   for (auto _ : state) body();
   const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
@@ -100,7 +102,15 @@ void PartFour(benchmark::State& state) {
     benchmark::DoNotOptimize(frame.data());
   });
 }
-BENCHMARK(PartFour)->Args({0, 0})->Args({70, 30})->Args({130, 50})->Args({260, 40});
+BENCHMARK(PartFour)
+    ->Args({0, 0, 0})
+    ->Args({70, 30, 0})
+    ->Args({130, 50, 0})
+    ->Args({260, 40, 0})
+    ->Args({0, 0, 1})
+    ->Args({70, 30, 1})
+    ->Args({130, 50, 1})
+    ->Args({260, 40, 1});
 
 void PartFive(benchmark::State& state) {
   orvik::InitTables();
@@ -124,7 +134,15 @@ void PartFive(benchmark::State& state) {
   });
 }
 // The lens layer alone, the cross-fade, the tunnel, the tunnel fading out.
-BENCHMARK(PartFive)->Args({10, 20})->Args({11, 10})->Args({12, 20})->Args({12, 50});
+BENCHMARK(PartFive)
+    ->Args({10, 20, 0})
+    ->Args({11, 10, 0})
+    ->Args({12, 20, 0})
+    ->Args({12, 50, 0})
+    ->Args({10, 20, 1})
+    ->Args({11, 10, 1})
+    ->Args({12, 20, 1})
+    ->Args({12, 50, 1});
 
 void PartSix(benchmark::State& state) {
   orvik::InitTables();
@@ -147,7 +165,15 @@ void PartSix(benchmark::State& state) {
   });
 }
 // The glow alone, the glow with the three sprites, the flash, the fade of the closing picture.
-BENCHMARK(PartSix)->Args({13, 20})->Args({14, 20})->Args({15, 10})->Args({16, 40});
+BENCHMARK(PartSix)
+    ->Args({13, 20, 0})
+    ->Args({14, 20, 0})
+    ->Args({15, 10, 0})
+    ->Args({16, 40, 0})
+    ->Args({13, 20, 1})
+    ->Args({14, 20, 1})
+    ->Args({15, 10, 1})
+    ->Args({16, 40, 1});
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // 32-bit range before they become integers, and the fill and the edges walk only the rows,
 // columns and steps inside the frame, so such a face costs no more than the frame holds.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -42,10 +43,13 @@ void Advance(float& xl, float& xr, float stepLeft, float stepRight, int64_t rows
   }
 }
 
-// The pixels x = trunc(xl), ... while x < xr of one row, those inside the frame.
+// The pixels x = trunc(xl), ... while x < xr of one row, those inside the frame. For a
+// float xr, x < xr holds exactly for the x below ceil(xr).
 void FillSpan(uint32_t* row, float xl, float xr) {
-  int32_t x = !(xl > 0.0f) ? 0 : (xl >= orvik::WorkWidth ? orvik::WorkWidth : int32_t(xl));
-  for (; x < orvik::WorkWidth && static_cast<float>(x) < xr; ++x) row[x] = MeshFillColour;
+  const int32_t w = orvik::WorkWidth;
+  const int32_t begin = !(xl > 0.0f) ? 0 : (xl >= w ? w : int32_t(xl));
+  const int32_t end = !(xr > 0.0f) ? 0 : (xr >= w ? w : int32_t(std::ceil(xr)));
+  if (begin < end) std::fill(row + begin, row + end, MeshFillColour);
 }
 
 // One half of a face: rows yFrom to yTo inclusive in direction dir (+1 or -1), both span

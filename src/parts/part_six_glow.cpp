@@ -147,15 +147,21 @@ void GlowLine(uint8_t* trail, int32_t x1, int32_t y1, int32_t x2, int32_t y2, ui
 }
 
 void BlurGlow(PartSixState& state) {
-  const uint8_t* t = state.trail;
+  // Column sums of three rows first, then three columns of them less the pixel itself;
+  // whole 320-wide rows of local buffers keep the loops simple enough to vectorise.
+  uint16_t columns[W + 2] = {};  // columns[x + 1]: the column sum at x
+  uint8_t result[W];
   for (int32_t y = 1; y < H - 1; ++y) {
-    for (int32_t x = 1; x < W - 1; ++x) {
-      const int32_t i = y * W + x;
-      const int32_t a = (t[i - W - 1] + t[i - W] + t[i - W + 1] + t[i - 1] + t[i + 1] +
-                         t[i + W - 1] + t[i + W] + t[i + W + 1]) >>
-                        3;
-      state.glow[i] = a > 5 ? static_cast<uint8_t>(a - 5) : 0;
+    const uint8_t* up = state.trail + (y - 1) * W;
+    const uint8_t* mid = up + W;
+    const uint8_t* down = mid + W;
+    for (int32_t x = 0; x < W; ++x) columns[x + 1] = uint16_t(up[x] + mid[x] + down[x]);
+    for (int32_t x = 0; x < W; ++x) {
+      const int32_t a = (columns[x] + columns[x + 1] + columns[x + 2] - mid[x]) >> 3;
+      result[x] = uint8_t(a > 5 ? a - 5 : 0);
     }
+    // The border columns (and rows) of the glow map are never written and stay 0.
+    std::memcpy(state.glow + y * W + 1, result + 1, W - 2);
   }
 }
 
