@@ -129,12 +129,16 @@ std::vector<std::string> NormalLog() {
 }
 
 // A whole run: the log line for line, status 1, and the frames named by the pump call
-// that drew them, as the sync log counts the calls.
+// that drew them, as the sync log counts the calls; the hash has seen every one.
 TEST_F(EndToEnd, NormalRunPlaysEveryPositionAndEndsWithStatusOne) {
   WriteFixtures();
-  const RunResult run = Run({"--frames", "frames", "--sync-log", "sync.txt"});
+  const RunResult run = Run({"--frames", "frames", "--sync-log", "sync.txt", "--hash"});
   EXPECT_EQ(run.status, 1) << run.err;
-  EXPECT_EQ(Lines(run.out), NormalLog());
+  std::vector<std::string> out = Lines(run.out);
+  ASSERT_FALSE(out.empty());
+  const std::string hashLine = out.back();
+  out.pop_back();
+  EXPECT_EQ(out, NormalLog());
   EXPECT_EQ(run.err, "");
 
   std::vector<std::string> drawn;
@@ -165,6 +169,9 @@ TEST_F(EndToEnd, NormalRunPlaysEveryPositionAndEndsWithStatusOne) {
   }
   std::sort(files.begin(), files.end());
   EXPECT_EQ(files, drawn);
+  unsigned screens = 0;
+  EXPECT_EQ(std::sscanf(hashLine.c_str(), "screens %u hash", &screens), 1) << hashLine;
+  EXPECT_EQ(screens, drawn.size());
   ASSERT_FALSE(files.empty());
   EXPECT_EQ(ReadFile(dir_ / "frames" / files.front()).substr(1, 3), "PNG");
 }
