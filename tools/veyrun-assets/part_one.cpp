@@ -1,0 +1,442 @@
+// The opening pictures: three scrolling silhouette layers of a reef, the group and
+// title logos, the four role words and the four credited figures.
+#include <algorithm>
+#include <cmath>
+
+#include "assets.h"
+#include "shapes.h"
+#include "text.h"
+
+namespace veyrun {
+
+namespace {
+
+// A thick swaying stalk from the ground up, with a bulb at its tip and a few leaves.
+struct Stalk {
+  std::vector<double> path;
+  double r0, r1;
+  double bulbX, bulbY, bulbR;
+  double minX, maxX;
+  std::vector<double> leaves;  // x0, y0, x1, y1 per leaf
+};
+
+Stalk MakeStalk(double x, double ground, double height, double sway, double phase, double r0,
+                double bulb, Random* random) {
+  Stalk s;
+  const int32_t steps = 14;
+  for (int32_t i = 0; i <= steps; ++i) {
+    const double t = static_cast<double>(i) / steps;
+    s.path.push_back(x + sway * t * t * Sin(phase + t * 2.6));
+    s.path.push_back(ground - height * t);
+  }
+  s.r0 = r0;
+  s.r1 = std::max(1.2, r0 * 0.35);
+  s.bulbX = s.path[2 * steps];
+  s.bulbY = s.path[2 * steps + 1];
+  s.bulbR = bulb;
+  for (int32_t i = 3; i < steps - 1; i += 3) {
+    const double side = (i / 3) % 2 ? 1.0 : -1.0;
+    const double lx = s.path[2 * i], ly = s.path[2 * i + 1];
+    const double len = 6 + random->Unit() * 8;
+    s.leaves.insert(s.leaves.end(), {lx, ly, lx + side * len, ly - len * 0.7});
+  }
+  s.minX = x - std::fabs(sway) - 24;
+  s.maxX = x + std::fabs(sway) + 24;
+  return s;
+}
+
+double StalkSdf(const Stalk& s, double x, double y) {
+  if (x < s.minX || x > s.maxX) return 1e9;
+  double d = PathSdf(x, y, s.path, s.r0, s.r1);
+  if (s.bulbR > 0) d = SmoothUnion(d, CircleSdf(x, y, s.bulbX, s.bulbY, s.bulbR), 2.0);
+  for (size_t i = 0; i + 3 < s.leaves.size(); i += 4) {
+    d = std::min(d, CapsuleSdf(x, y, s.leaves[i], s.leaves[i + 1], s.leaves[i + 2],
+                               s.leaves[i + 3], 2.2, 0.8));
+  }
+  return d;
+}
+
+// Paints the inside of the field (negative values) with a vertical gradient and a
+// light rim along the upper edges; the rest stays transparent.
+Canvas Silhouette(const Field& d, Rgb top, Rgb bottom, Rgb rim) {
+  Canvas c(d.width, d.height);
+  MakeTransparent(&c);
+  for (int32_t y = 0; y < d.height; ++y) {
+    for (int32_t x = 0; x < d.width; ++x) {
+      if (d.At(x, y) >= 0) continue;
+      Rgb colour = Mix(top, bottom, static_cast<double>(y) / (d.height - 1));
+      const bool edgeAbove = y == 0 || d.At(x, y - 1) >= 0;
+      const bool nearAbove = y > 1 && d.At(x, y - 2) >= 0;
+      const bool edgeLeft = x > 0 && d.At(x - 1, y) >= 0;
+      if (edgeAbove) {
+        colour = Mix(colour, rim, 0.75);
+      } else if (nearAbove || edgeLeft) {
+        colour = Mix(colour, rim, 0.35);
+      }
+      c.Paint(x, y, colour, 1.0);
+    }
+  }
+  return c;
+}
+
+}  // namespace
+
+Canvas FrontLayer() {
+  const int32_t w = 873, h = 123;
+  Random random{0xF0E1u};
+  std::vector<Stalk> stalks;
+  for (double x = 18; x < w - 10; x += 38 + random.Unit() * 34) {
+    const double height = 40 + random.Unit() * 62;
+    stalks.push_back(MakeStalk(x, 104, height, (random.Unit() - 0.5) * 36,
+                               random.Unit() * 6.28, 3.5 + random.Unit() * 2.5,
+                               random.Unit() < 0.6 ? 3 + random.Unit() * 3.5 : 0, &random));
+  }
+  // Rounded rocks sitting on the ground.
+  std::vector<double> rocks;
+  for (double x = 30; x < w; x += 70 + random.Unit() * 90) {
+    rocks.insert(rocks.end(), {x, 100 + random.Unit() * 6, 7 + random.Unit() * 9});
+  }
+  Field d(w, h);
+  for (int32_t y = 0; y < h; ++y) {
+    for (int32_t x = 0; x < w; ++x) {
+      const double u = static_cast<double>(x) / w;
+      const double ground = 96 + 16 * (Fbm1(u, 14, 4, 11) - 0.5) + 5 * Sin(u * 40);
+      double v = ground - (y + 0.5);
+      for (size_t i = 0; i + 2 < rocks.size(); i += 3) {
+        if (std::fabs(x - rocks[i]) > rocks[i + 2] + 6) continue;
+        v = SmoothUnion(v, CircleSdf(x + 0.5, y + 0.5, rocks[i], rocks[i + 1], rocks[i + 2]), 4.0);
+      }
+      for (const Stalk& s : stalks) v = std::min(v, StalkSdf(s, x + 0.5, y + 0.5));
+      d.At(x, y) = v;
+    }
+  }
+  return Silhouette(d, Hex(0x1C4348), Hex(0x071619), Hex(0x5E9C98));
+}
+
+Canvas MiddleLayer() {
+  const int32_t w = 830, h = 68;
+  Random random{0xC0A1u};
+  // Dome-shaped corals along the reef, and fan corals between them.
+  std::vector<double> domes;
+  for (double x = 10; x < w; x += 26 + random.Unit() * 40) {
+    domes.insert(domes.end(), {x, 30 + random.Unit() * 14, 9 + random.Unit() * 13});
+  }
+  std::vector<Stalk> fans;
+  for (double x = 30; x < w; x += 60 + random.Unit() * 60) {
+    fans.push_back(MakeStalk(x, 34, 14 + random.Unit() * 18, (random.Unit() - 0.5) * 16,
+                             random.Unit() * 6.28, 2.6, 2.5 + random.Unit() * 2, &random));
+  }
+  Field d(w, h);
+  for (int32_t y = 0; y < h; ++y) {
+    for (int32_t x = 0; x < w; ++x) {
+      const double u = static_cast<double>(x) / w;
+      const double ridge = 40 + 14 * (Fbm1(u, 10, 4, 21) - 0.5);
+      double v = ridge - (y + 0.5);
+      for (size_t i = 0; i + 2 < domes.size(); i += 3) {
+        if (std::fabs(x - domes[i]) > domes[i + 2] + 8) continue;
+        v = SmoothUnion(v, CircleSdf(x + 0.5, y + 0.5, domes[i], domes[i + 1] + 6, domes[i + 2]),
+                        5.0);
+      }
+      for (const Stalk& s : fans) v = std::min(v, StalkSdf(s, x + 0.5, y + 0.5));
+      d.At(x, y) = v;
+    }
+  }
+  return Silhouette(d, Hex(0x5A9A9C), Hex(0x2C5F66), Hex(0xA4D4CF));
+}
+
+Canvas BackLayer() {
+  const int32_t w = 766, h = 66;
+  Random random{0xBAC3u};
+  std::vector<Stalk> spires;
+  for (double x = 20; x < w; x += 50 + random.Unit() * 70) {
+    spires.push_back(MakeStalk(x, 40, 16 + random.Unit() * 24, (random.Unit() - 0.5) * 10,
+                               random.Unit() * 6.28, 3.0, 0, &random));
+  }
+  Field d(w, h);
+  for (int32_t y = 0; y < h; ++y) {
+    for (int32_t x = 0; x < w; ++x) {
+      const double u = static_cast<double>(x) / w;
+      const double ridge = 30 + 22 * (Fbm1(u, 6, 5, 31) - 0.5);
+      double v = ridge - (y + 0.5);
+      for (const Stalk& s : spires) v = std::min(v, StalkSdf(s, x + 0.5, y + 0.5));
+      d.At(x, y) = v;
+    }
+  }
+  return Silhouette(d, Hex(0xC4DEE0), Hex(0xA3C6CB), Hex(0xE6F3F2));
+}
+
+namespace {
+
+// Chrome: sky blue above the horizon, a bright line, warm ground below.
+Rgb Chrome(double t) {
+  if (t < 0.52) return Mix(Hex(0x10266E), Hex(0xD8EEFF), Smoothstep(0.0, 0.52, t));
+  if (t < 0.56) return Mix(Hex(0xFFFFFF), Hex(0x4A2A0A), Smoothstep(0.52, 0.56, t));
+  return Mix(Hex(0x4A2A0A), Hex(0xFFD493), Smoothstep(0.56, 1.0, t));
+}
+
+// Lays a text mask over a picture with an outer glow, a dark outline and a bevelled fill.
+void StampLogo(Canvas* c, const Field& mask, Rgb glow, double glowStrength,
+               Rgb (*fill)(double t, double x, double y), Rgb outline) {
+  int32_t top = c->height, bottom = 0;
+  for (int32_t y = 0; y < mask.height; ++y) {
+    for (int32_t x = 0; x < mask.width; ++x) {
+      if (mask.At(x, y) > 0.5) top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  }
+  const Field halo = Blur(mask, 7);
+  const Field ring = Blur(mask, 1);
+  const Field bevel = Blur(mask, 2);
+  for (int32_t y = 0; y < c->height; ++y) {
+    for (int32_t x = 0; x < c->width; ++x) {
+      Rgb colour = c->At(x, y) + glow * (halo.At(x, y) * glowStrength);
+      const double o = Clamp(ring.At(x, y) * 4.0, 0.0, 1.0);
+      colour = Mix(colour, outline, o);
+      const double t = (y - top) / std::max(1.0, static_cast<double>(bottom - top));
+      Rgb f = fill(t, x, y);
+      const double gx = bevel.Sample(x + 1, y) - bevel.Sample(x - 1, y);
+      const double gy = bevel.Sample(x, y + 1) - bevel.Sample(x, y - 1);
+      const double light = -(gx * -0.6 + gy * -0.8) * 2.2;  // > 0 on edges facing the light
+      f = light > 0 ? Mix(f, Rgb{1, 1, 1}, Clamp(light, 0.0, 0.8))
+                    : f * (1.0 - Clamp(-light, 0.0, 0.6));
+      colour = Mix(colour, f, mask.At(x, y));
+      c->At(x, y) = colour;
+    }
+  }
+}
+
+// A soft four-pointed flare at (x, y).
+void AddFlare(Canvas* c, double fx, double fy, double size, Rgb tint) {
+  for (int32_t y = 0; y < c->height; ++y) {
+    for (int32_t x = 0; x < c->width; ++x) {
+      const double dx = std::fabs(x + 0.5 - fx), dy = std::fabs(y + 0.5 - fy);
+      const double core = Glow(Sqrt(dx * dx + dy * dy), size * 0.35, 0.5);
+      const double rays = Glow(dx, size, 0.02) * Glow(dy, 1.6, 1.0) +
+                          Glow(dy, size, 0.02) * Glow(dx, 1.6, 1.0);
+      c->At(x, y) = c->At(x, y) + tint * (core + rays);
+    }
+  }
+}
+
+Rgb ChromeFill(double t, double, double) { return Chrome(t); }
+
+Rgb FleshFill(double t, double x, double y) {
+  const double n = TileFbm(x / 320.0 + 0.1 * TileFbm(x / 320.0, y / 320.0, 4, 3, 77),
+                           y / 320.0, 8, 4, 78);
+  const Rgb warm = Mix(Hex(0xFFE2A0), Hex(0xE0507A), Smoothstep(0.15, 1.0, t));
+  const double vein = Smoothstep(0.04, 0.0, std::fabs(n - 0.5));
+  return Mix(warm, Hex(0x7A1838), vein * 0.7);
+}
+
+}  // namespace
+
+Canvas GroupLogo() {
+  Canvas c = SpaceBackdrop(Hex(0x06081A), Hex(0x3A1E8C), Hex(0x1E5AB4), 101, 0.55);
+  const int32_t size = FitTextSize(Face::SerifBold, "Brankel", 276, 90);
+  const Field mask = TextField(Face::SerifBold, size, "Brankel", 320, 200, 160, 92);
+  StampLogo(&c, mask, Hex(0x4A80FF), 0.9, ChromeFill, Hex(0x02030A));
+  const Field sub = TextField(Face::SansBold, 11, "presents", 320, 200, 160, 146, 3);
+  for (size_t i = 0; i < sub.v.size(); ++i) {
+    c.pixels[i] = Mix(c.pixels[i], Hex(0x9EB4E8), sub.v[i]);
+  }
+  AddFlare(&c, 44, 60, 26, Hex(0xB0D0FF));
+  AddFlare(&c, 262, 118, 14, Hex(0x8098FF));
+  return c;
+}
+
+Canvas TitleLogo() {
+  Canvas c(320, 200);
+  // A warm deep backdrop with drifting cells.
+  for (int32_t y = 0; y < 200; ++y) {
+    for (int32_t x = 0; x < 320; ++x) {
+      const double dx = (x - 160) / 200.0, dy = (y - 100) / 200.0;
+      const double r = Sqrt(dx * dx + dy * dy);
+      const double n = TileFbm(x / 320.0, y / 320.0, 4, 5, 201);
+      c.At(x, y) = Mix(Hex(0x3A0E24), Hex(0x05060E), Smoothstep(0.0, 0.7, r)) +
+                   Hex(0x2A0A1A) * (n * 0.8);
+    }
+  }
+  Random random{0x7E11u};
+  for (int i = 0; i < 26; ++i) {
+    const double cx = random.Unit() * 320, cy = random.Unit() * 200;
+    const double cr = 3 + random.Unit() * random.Unit() * 16;
+    for (int32_t y = static_cast<int32_t>(cy - cr - 2); y <= cy + cr + 2; ++y) {
+      for (int32_t x = static_cast<int32_t>(cx - cr - 2); x <= cx + cr + 2; ++x) {
+        if (x < 0 || y < 0 || x >= 320 || y >= 200) continue;
+        const double d = CircleSdf(x + 0.5, y + 0.5, cx, cy, cr);
+        const double membrane = Glow(std::fabs(d), 1.8, 1.0) * 0.35;
+        const double inside = d < 0 ? 0.06 : 0.0;
+        c.At(x, y) = c.At(x, y) + Hex(0xFFA080) * (membrane + inside);
+      }
+    }
+  }
+  const int32_t size = FitTextSize(Face::SerifBold, "Veyrun", 280, 100);
+  const Field mask = TextField(Face::SerifBold, size, "Veyrun", 320, 200, 160, 96);
+  StampLogo(&c, mask, Hex(0xFF7A40), 1.1, FleshFill, Hex(0x120208));
+  AddFlare(&c, 268, 58, 22, Hex(0xFFC890));
+  return c;
+}
+
+Canvas RoleImage(const std::string& word, int32_t width, int32_t height) {
+  const int32_t size = FitTextSize(Face::SansCondensedBold, word, width - 3, height - 3);
+  const Field mask =
+      TextField(Face::SansCondensedBold, size, word, width, height, width / 2.0, height / 2.0);
+  Field ring(width, height);
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      double m = 0;
+      for (int32_t dy = -1; dy <= 1; ++dy) {
+        for (int32_t dx = -1; dx <= 1; ++dx) m = std::max(m, mask.Sample(x + dx, y + dy));
+      }
+      if (x == 0 || y == 0 || x == width - 1 || y == height - 1) m = 0;  // keep a clear rim
+      ring.At(x, y) = m;
+    }
+  }
+  Canvas c(width, height);
+  MakeTransparent(&c);
+  // The word stands on the white sky of the credits, so edges blend toward white.
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      const double o = ring.At(x, y);
+      if (o < 0.08) continue;
+      const Rgb fill = Mix(Hex(0x1A8C94), Hex(0x3A1670), static_cast<double>(y) / height);
+      Rgb colour = Mix(Rgb{1, 1, 1}, Hex(0x0A0E1C), o);
+      colour = Mix(colour, fill, mask.At(x, y));
+      c.Paint(x, y, colour, 1.0);
+    }
+  }
+  return c;
+}
+
+Canvas MusicianFigure() {
+  Canvas c(103, 149);
+  MakeTransparent(&c);
+  const Rgb skin = Hex(0xE8B894), shirt = Hex(0x6A4CA0), trousers = Hex(0x2E2A50);
+  const Rgb hair = Hex(0x3A2218), wood = Hex(0xC8782E), dark = Hex(0x3A2010);
+  const std::vector<Shape> shapes = {
+      {[](double x, double y) { return EllipseSdf(x, y, 50, 44, 14, 19); }, hair},
+      {[](double x, double y) { return CapsuleSdf(x, y, 44, 100, 39, 142, 7, 5); }, trousers},
+      {[](double x, double y) { return CapsuleSdf(x, y, 58, 100, 64, 142, 7, 5); }, trousers},
+      {[](double x, double y) { return EllipseSdf(x, y, 36, 144, 9, 4.5); }, Hex(0x1A1420)},
+      {[](double x, double y) { return EllipseSdf(x, y, 67, 144, 9, 4.5); }, Hex(0x1A1420)},
+      {[](double x, double y) { return CapsuleSdf(x, y, 51, 48, 51, 58, 4.5, 4.5); }, skin},
+      {[](double x, double y) { return BoxSdf(x, y, 51, 80, 16, 24, 9); }, shirt},
+      {[](double x, double y) { return CircleSdf(x, y, 51, 38, 11); }, skin},
+      {[](double x, double y) { return EllipseSdf(x, y, 51, 28, 12, 6); }, hair},
+      {[](double x, double y) { return CapsuleSdf(x, y, 38, 62, 36, 84, 4.5, 4); }, shirt},
+      {[](double x, double y) {
+         return SmoothUnion(CircleSdf(x, y, 58, 96, 14), CircleSdf(x, y, 50, 84, 10), 4);
+       },
+       wood},
+      {[](double x, double y) { return CircleSdf(x, y, 55, 92, 3.5); }, dark},
+      {[](double x, double y) { return CapsuleSdf(x, y, 54, 86, 92, 42, 2.4, 2.4); }, dark},
+      {[](double x, double y) { return BoxSdf(x, y, 94, 38, 3, 5, 1.5); }, dark},
+      {[](double x, double y) { return CapsuleSdf(x, y, 36, 84, 56, 98, 4, 3.5); }, skin},
+      {[](double x, double y) { return CapsuleSdf(x, y, 64, 62, 78, 60, 4.5, 4); }, shirt},
+      {[](double x, double y) { return CapsuleSdf(x, y, 78, 60, 84, 52, 4, 3.5); }, skin},
+  };
+  DrawFigure(&c, shapes, Hex(0x140C1C), Hex(0xFFF0E0));
+  return c;
+}
+
+Canvas CoderFigure() {
+  Canvas c(129, 177);
+  MakeTransparent(&c);
+  const Rgb skin = Hex(0xD9A67E), shirt = Hex(0x2F7F8A), hair = Hex(0x1E1A16);
+  const Rgb frame = Hex(0x101418), lens = Hex(0xB8F4FF);
+  const std::vector<Shape> shapes = {
+      {[](double x, double y) { return EllipseSdf(x, y, 64, 178, 63, 56); }, shirt},
+      {[](double x, double y) { return CapsuleSdf(x, y, 64, 100, 64, 128, 13, 14); }, skin},
+      {[](double x, double y) { return CapsuleSdf(x, y, 50, 126, 64, 146, 3, 3); },
+       Hex(0x1F5A62)},
+      {[](double x, double y) { return CapsuleSdf(x, y, 78, 126, 64, 146, 3, 3); },
+       Hex(0x1F5A62)},
+      {[](double x, double y) { return CircleSdf(x, y, 34, 74, 6.5); }, skin},
+      {[](double x, double y) { return CircleSdf(x, y, 94, 74, 6.5); }, skin},
+      {[](double x, double y) { return EllipseSdf(x, y, 64, 72, 30, 36); }, skin},
+      {[](double x, double y) {
+         double d = EllipseSdf(x, y, 64, 46, 32, 17);
+         for (int i = 0; i < 5; ++i) d = std::min(d, CircleSdf(x, y, 40 + i * 12, 34 - (i % 2) * 4, 8));
+         return d;
+       },
+       hair},
+      {[](double x, double y) { return BoxSdf(x, y, 51, 74, 11, 8, 3); }, frame},
+      {[](double x, double y) { return BoxSdf(x, y, 77, 74, 11, 8, 3); }, frame},
+      {[](double x, double y) { return BoxSdf(x, y, 51, 74, 8.5, 5.5, 2); }, lens},
+      {[](double x, double y) { return BoxSdf(x, y, 77, 74, 8.5, 5.5, 2); }, lens},
+      {[](double x, double y) { return CapsuleSdf(x, y, 61, 73, 67, 73, 1.5, 1.5); }, frame},
+      {[](double x, double y) { return CapsuleSdf(x, y, 57, 94, 71, 93, 1.6, 1.6); },
+       Hex(0x8A4A3A)},
+  };
+  DrawFigure(&c, shapes, Hex(0x0A1418), Hex(0xE0FFFF));
+  return c;
+}
+
+Canvas ArtistFigure() {
+  Canvas c(154, 177);
+  MakeTransparent(&c);
+  const Rgb skin = Hex(0xE0B088), smock = Hex(0xD9902F), legs = Hex(0x4A3020);
+  const Rgb beret = Hex(0x8A2030), woodPalette = Hex(0xE8C890), handle = Hex(0x6A4020);
+  const std::vector<Shape> shapes = {
+      {[](double x, double y) { return CapsuleSdf(x, y, 66, 118, 60, 170, 8, 6); }, legs},
+      {[](double x, double y) { return CapsuleSdf(x, y, 82, 118, 90, 170, 8, 6); }, legs},
+      {[](double x, double y) { return EllipseSdf(x, y, 57, 172, 10, 5); }, Hex(0x20140C)},
+      {[](double x, double y) { return EllipseSdf(x, y, 94, 172, 10, 5); }, Hex(0x20140C)},
+      {[](double x, double y) { return CapsuleSdf(x, y, 74, 56, 74, 70, 5, 5); }, skin},
+      {[](double x, double y) { return BoxSdf(x, y, 74, 98, 21, 30, 11); }, smock},
+      {[](double x, double y) { return CircleSdf(x, y, 74, 46, 14); }, skin},
+      {[](double x, double y) {
+         return std::min(EllipseSdf(x, y, 70, 34, 17, 7), CircleSdf(x, y, 70, 26, 2.5));
+       },
+       beret},
+      {[](double x, double y) { return CapsuleSdf(x, y, 92, 76, 112, 62, 5.5, 5); }, smock},
+      {[](double x, double y) { return CapsuleSdf(x, y, 112, 62, 124, 40, 5, 4); }, skin},
+      {[](double x, double y) { return CapsuleSdf(x, y, 124, 42, 144, 12, 2.2, 1.6); }, handle},
+      {[](double x, double y) { return EllipseSdf(x, y, 146, 8, 3.5, 5); }, Hex(0x28C8B8)},
+      {[](double x, double y) { return CapsuleSdf(x, y, 56, 76, 42, 96, 5.5, 5); }, smock},
+      {[](double x, double y) { return EllipseSdf(x, y, 24, 104, 19, 11); }, woodPalette},
+      {[](double x, double y) { return CircleSdf(x, y, 14, 102, 3); }, Hex(0xD02840)},
+      {[](double x, double y) { return CircleSdf(x, y, 22, 98, 3); }, Hex(0x28C8B8)},
+      {[](double x, double y) { return CircleSdf(x, y, 31, 100, 3); }, Hex(0xF0D020)},
+      {[](double x, double y) { return CircleSdf(x, y, 18, 110, 3); }, Hex(0x6A40C0)},
+      {[](double x, double y) { return CapsuleSdf(x, y, 42, 96, 34, 104, 5, 4); }, skin},
+  };
+  DrawFigure(&c, shapes, Hex(0x1C0E06), Hex(0xFFF4D8));
+  return c;
+}
+
+Canvas CharacterFigure() {
+  Canvas c(101, 149);
+  MakeTransparent(&c);
+  const Rgb skin = Hex(0xF0C4A0), dress = Hex(0xC0506E), hair = Hex(0x5A1E2A);
+  const Rgb pet = Hex(0x7FD6C8);
+  const std::vector<Shape> shapes = {
+      {[](double x, double y) { return CapsuleSdf(x, y, 43, 126, 42, 144, 4, 4); }, skin},
+      {[](double x, double y) { return CapsuleSdf(x, y, 57, 126, 58, 144, 4, 4); }, skin},
+      {[](double x, double y) { return EllipseSdf(x, y, 40, 145, 7, 3.5); }, Hex(0x2A1018)},
+      {[](double x, double y) { return EllipseSdf(x, y, 60, 145, 7, 3.5); }, Hex(0x2A1018)},
+      {[](double x, double y) { return CapsuleSdf(x, y, 50, 66, 50, 114, 11, 24); }, dress},
+      {[](double x, double y) { return CapsuleSdf(x, y, 50, 46, 50, 56, 4, 4); }, skin},
+      {[](double x, double y) { return CapsuleSdf(x, y, 50, 58, 50, 76, 12, 11); }, dress},
+      {[](double x, double y) { return CircleSdf(x, y, 37, 26, 6.5); }, hair},
+      {[](double x, double y) { return CircleSdf(x, y, 63, 26, 6.5); }, hair},
+      {[](double x, double y) { return CircleSdf(x, y, 50, 36, 11); }, skin},
+      {[](double x, double y) { return EllipseSdf(x, y, 50, 27, 11.5, 5.5); }, hair},
+      {[](double x, double y) { return CapsuleSdf(x, y, 39, 60, 31, 88, 4, 3.5); }, dress},
+      {[](double x, double y) { return CircleSdf(x, y, 30, 90, 3.5); }, skin},
+      {[](double x, double y) { return CapsuleSdf(x, y, 61, 60, 72, 46, 4, 3.5); }, dress},
+      {[](double x, double y) { return CapsuleSdf(x, y, 72, 46, 76, 36, 3.5, 3); }, skin},
+      {[](double x, double y) {
+         double d = CircleSdf(x, y, 84, 22, 9);
+         for (int i = 0; i < 3; ++i) {
+           d = SmoothUnion(d, CapsuleSdf(x, y, 79 + i * 5, 26, 77 + i * 6, 37 + (i % 2) * 3, 2.2, 1.0), 1.5);
+         }
+         return d;
+       },
+       pet},
+      {[](double x, double y) { return CircleSdf(x, y, 86, 20, 2.6); }, Hex(0x10302C)},
+  };
+  DrawFigure(&c, shapes, Hex(0x1E0812), Hex(0xFFE8F0));
+  return c;
+}
+
+}  // namespace veyrun
