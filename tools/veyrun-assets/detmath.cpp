@@ -107,6 +107,12 @@ double Log(double x) {
   return 2 * (s + s * s2 * p) + e * 0.69314718055994530942;
 }
 
+double Tanh(double x) {
+  const double e = Exp(-2 * std::fabs(x));
+  const double t = (1 - e) / (1 + e);
+  return x < 0 ? -t : t;
+}
+
 double Exp2(double x) { return Exp(x * 0.69314718055994530942); }
 
 double Atan2(double y, double x) {

@@ -3,11 +3,14 @@
 //   veyrun-assets --sheet FILE.png    writes a contact sheet of every image
 //   veyrun-assets --resources FILE    writes the program's bitmap and icon as C++ source
 #include <cstdio>
-#include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "assets.h"
+#include "library_writer.h"
+#include "resources_writer.h"
 #include "sheet.h"
+#include "song.h"
 #include "text.h"
 
 #ifndef VEYRUN_FONT_DIR
@@ -15,6 +18,34 @@
 #endif
 
 namespace {
+
+bool WriteModule(const std::string& path, std::string* error) {
+  const std::string temporary = path + ".tmp";
+  if (!orvik::SaveXm(veyrun::MakeSong(), temporary.c_str(), error)) return false;
+  std::error_code ec;
+  std::filesystem::rename(temporary, path, ec);
+  if (ec) *error = "cannot replace " + path + ": " + ec.message();
+  return !ec;
+}
+
+bool Generate(const std::string& outDir, const std::string& sheet, const std::string& resources,
+              std::string* error) {
+  if (!outDir.empty() || !sheet.empty()) {
+    std::vector<veyrun::Asset> images = veyrun::MakeImages();
+    if (!outDir.empty()) {
+      std::error_code ec;
+      std::filesystem::create_directories(outDir, ec);
+      if (!veyrun::WriteLibrary(images, outDir + "/vey.dat", error)) return false;
+      if (!WriteModule(outDir + "/vey.xm", error)) return false;
+    }
+    if (!sheet.empty()) {
+      images.push_back({"DemoBitmap", veyrun::AssetKind::Picture, veyrun::DemoBitmapPicture()});
+      images.push_back({"DemoIcon", veyrun::AssetKind::Picture, veyrun::DemoIconPicture()});
+      if (!veyrun::WriteSheet(images, sheet, error)) return false;
+    }
+  }
+  return resources.empty() || veyrun::WriteResources(resources, error);
+}
 
 void Usage() {
   std::fprintf(stderr,
@@ -66,11 +97,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "veyrun-assets: %s\n", error.c_str());
     return 1;
   }
-  bool ok = true;
-  if (!sheet.empty()) {
-    const std::vector<veyrun::Asset> images = veyrun::MakeImages();
-    ok = veyrun::WriteSheet(images, sheet, &error);
-  }
+  const bool ok = Generate(outDir, sheet, resources, &error);
   veyrun::TextDone();
   if (!ok) {
     std::fprintf(stderr, "veyrun-assets: %s\n", error.c_str());

@@ -1,0 +1,103 @@
+// The swimming life: the creatures' luminous head, body and tail, the field of cells
+// seen through the lens and the ribbed flesh of the tunnel; both textures tile.
+#include <algorithm>
+#include <cmath>
+
+#include "assets.h"
+#include "shapes.h"
+
+namespace veyrun {
+
+Canvas CreatureHead() {
+  Canvas c(32, 32);
+  for (int32_t y = 0; y < 32; ++y) {
+    for (int32_t x = 0; x < 32; ++x) {
+      const double dx = x + 0.5 - 16, dy = y + 0.5 - 16;
+      const double r = Sqrt(dx * dx + dy * dy);
+      double light = Glow(r, 15, 0.02) * 0.55 + Glow(std::fabs(r - 10), 2.5, 0.8) * 0.5;
+      // Two eyes: dark spots with a bright glint.
+      for (double ex : {-4.5, 4.5}) {
+        const double er = Sqrt((dx - ex) * (dx - ex) + (dy + 2) * (dy + 2));
+        light *= 1.0 - 0.9 * Smoothstep(3.2, 2.0, er);
+        light += Glow(Sqrt((dx - ex + 1) * (dx - ex + 1) + (dy + 3) * (dy + 3)), 1.6, 1.0) * 0.9;
+      }
+      c.At(x, y) = Mix(Hex(0x40FFD8), Hex(0xE0FFF8), Glow(r, 8, 0.05)) * light;
+    }
+  }
+  FadeBorder(&c, 2);
+  return c;
+}
+
+Canvas CreatureBody() {
+  Canvas c(32, 32);
+  for (int32_t y = 0; y < 32; ++y) {
+    for (int32_t x = 0; x < 32; ++x) {
+      const double dx = x + 0.5 - 16, dy = y + 0.5 - 16;
+      const double r = Sqrt(dx * dx + dy * dy);
+      const double ring = Glow(std::fabs(r - 11), 3.0, 0.6) * 0.6;
+      const double fill = Glow(r, 14, 0.01) * 0.3;
+      c.At(x, y) = Hex(0x30D89A) * (ring + fill) + Hex(0xA0FFD0) * (Glow(r, 4, 0.3) * 0.4);
+    }
+  }
+  FadeBorder(&c, 2);
+  return c;
+}
+
+Canvas CreatureTail() {
+  Canvas c(32, 32);
+  for (int32_t y = 0; y < 32; ++y) {
+    for (int32_t x = 0; x < 32; ++x) {
+      const double dx = x + 0.5 - 16, dy = y + 0.5 - 16;
+      const double r = Sqrt(dx * dx + dy * dy);
+      const double a = Atan2(dy, dx);
+      const double lobe = std::fabs(Cos(a * 2.5));
+      const double fin = Glow(std::max(0.0, r - 13 * lobe), 3, 0.5);
+      c.At(x, y) = Mix(Hex(0xFFE060), Hex(0x40E0A0), Smoothstep(2, 12, r)) * (fin * 0.7);
+    }
+  }
+  FadeBorder(&c, 2);
+  return c;
+}
+
+Canvas CellTexture() {
+  Canvas c(256, 256);
+  for (int32_t y = 0; y < 256; ++y) {
+    for (int32_t x = 0; x < 256; ++x) {
+      const double u = x / 256.0, v = y / 256.0;
+      const double wu = u + 0.03 * (TileFbm(u, v, 4, 3, 501) - 0.5);
+      const double wv = v + 0.03 * (TileFbm(u, v, 4, 3, 502) - 0.5);
+      double f1, f2, cell;
+      TileVoronoi(Fract(wu), Fract(wv), 8, 503, &f1, &f2, &cell);
+      const double membrane = Smoothstep(0.0, 0.1, f2 - f1);
+      const double nucleus = Smoothstep(0.28, 0.12, f1);
+      const double grain = TileFbm(u, v, 16, 4, 504);
+      Rgb plasma = CosinePalette(cell * 0.35 + 0.4 * grain, {0.2, 0.5, 0.45}, {0.15, 0.3, 0.25},
+                                 {1.0, 1.0, 1.0}, {0.0, 0.15, 0.2});
+      Rgb colour = Mix(Hex(0x032018), plasma * (0.6 + 0.6 * (1 - f1)), membrane);
+      colour = Mix(colour, Hex(0xE0FFB0), nucleus * 0.8);
+      c.At(x, y) = colour;
+    }
+  }
+  return c;
+}
+
+Canvas TunnelTexture() {
+  Canvas c(256, 256);
+  for (int32_t y = 0; y < 256; ++y) {
+    for (int32_t x = 0; x < 256; ++x) {
+      const double u = x / 256.0, v = y / 256.0;
+      const double warp = TileFbm(u, v, 4, 4, 511);
+      // Columns run along the tunnel's depth: ribs across them become rings.
+      const double rib = 0.5 + 0.5 * Cos(2 * Pi * (8 * u + 0.6 * warp));
+      const double vein = Smoothstep(0.035, 0.0, std::fabs(TileFbm(u, v, 6, 5, 512) - 0.5));
+      const double flesh = TileFbm(u, v, 16, 4, 513);
+      Rgb colour = Mix(Hex(0x06302A), Hex(0x3AB890), rib * rib) * (0.7 + 0.5 * flesh);
+      colour = colour + Hex(0xFFB050) * (Smoothstep(0.85, 1.0, rib) * 0.35);
+      colour = Mix(colour, Hex(0xC0FF60), vein * 0.6);
+      c.At(x, y) = colour;
+    }
+  }
+  return c;
+}
+
+}  // namespace veyrun
