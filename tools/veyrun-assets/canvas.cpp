@@ -6,11 +6,21 @@
 
 namespace veyrun {
 
-Rgb operator+(Rgb a, Rgb b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
-Rgb operator-(Rgb a, Rgb b) { return {a.r - b.r, a.g - b.g, a.b - b.b}; }
-Rgb operator*(Rgb a, double k) { return {a.r * k, a.g * k, a.b * k}; }
-Rgb operator*(Rgb a, Rgb b) { return {a.r * b.r, a.g * b.g, a.b * b.b}; }
-Rgb Mix(Rgb a, Rgb b, double t) { return a + (b - a) * t; }
+Rgb operator+(Rgb a, Rgb b) {
+  return {a.r + b.r, a.g + b.g, a.b + b.b};
+}
+Rgb operator-(Rgb a, Rgb b) {
+  return {a.r - b.r, a.g - b.g, a.b - b.b};
+}
+Rgb operator*(Rgb a, double k) {
+  return {a.r * k, a.g * k, a.b * k};
+}
+Rgb operator*(Rgb a, Rgb b) {
+  return {a.r * b.r, a.g * b.g, a.b * b.b};
+}
+Rgb Mix(Rgb a, Rgb b, double t) {
+  return a + (b - a) * t;
+}
 Rgb Hex(uint32_t rgb) {
   return {((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0};
 }
@@ -20,7 +30,9 @@ Rgb CosinePalette(double t, Rgb a, Rgb b, Rgb c, Rgb d) {
           a.b + b.b * Cos(2 * Pi * (c.b * t + d.b))};
 }
 
-double Luma(Rgb c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; }
+double Luma(Rgb c) {
+  return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
+}
 
 Canvas::Canvas(int32_t w, int32_t h, Rgb fill)
     : width(w), height(h), pixels(w * h, fill), clear(w * h, 0) {}

@@ -16,15 +16,15 @@ constexpr double Ln2Low = 1.90821492927058770002e-10;
 double SinKernel(double r) {
   const double r2 = r * r;
   double p = 1.0 / 51090942171709440000.0;  // 1/21!
-  p = p * r2 - 1.0 / 121645100408832000.0;   // 1/19!
-  p = p * r2 + 1.0 / 355687428096000.0;      // 1/17!
-  p = p * r2 - 1.0 / 1307674368000.0;        // 1/15!
-  p = p * r2 + 1.0 / 6227020800.0;           // 1/13!
-  p = p * r2 - 1.0 / 39916800.0;             // 1/11!
-  p = p * r2 + 1.0 / 362880.0;               // 1/9!
-  p = p * r2 - 1.0 / 5040.0;                 // 1/7!
-  p = p * r2 + 1.0 / 120.0;                  // 1/5!
-  p = p * r2 - 1.0 / 6.0;                    // 1/3!
+  p = p * r2 - 1.0 / 121645100408832000.0;  // 1/19!
+  p = p * r2 + 1.0 / 355687428096000.0;     // 1/17!
+  p = p * r2 - 1.0 / 1307674368000.0;       // 1/15!
+  p = p * r2 + 1.0 / 6227020800.0;          // 1/13!
+  p = p * r2 - 1.0 / 39916800.0;            // 1/11!
+  p = p * r2 + 1.0 / 362880.0;              // 1/9!
+  p = p * r2 - 1.0 / 5040.0;                // 1/7!
+  p = p * r2 + 1.0 / 120.0;                 // 1/5!
+  p = p * r2 - 1.0 / 6.0;                   // 1/3!
   return r + r * r2 * p;
 }
 
@@ -70,7 +70,9 @@ int32_t Wrap(int32_t i, int32_t period) {
   return m < 0 ? m + period : m;
 }
 
-double Fade(double t) { return t * t * t * (t * (t * 6 - 15) + 10); }
+double Fade(double t) {
+  return t * t * t * (t * (t * 6 - 15) + 10);
+}
 
 }  // namespace
 
@@ -82,7 +84,9 @@ double Sin(double x) {
   return SinKernel(r);
 }
 
-double Cos(double x) { return Sin(x + Pi / 2); }
+double Cos(double x) {
+  return Sin(x + Pi / 2);
+}
 
 double Exp(double x) {
   x = Clamp(x, -700.0, 700.0);
@@ -113,7 +117,9 @@ double Tanh(double x) {
   return x < 0 ? -t : t;
 }
 
-double Exp2(double x) { return Exp(x * 0.69314718055994530942); }
+double Exp2(double x) {
+  return Exp(x * 0.69314718055994530942);
+}
 
 double Atan2(double y, double x) {
   if (x == 0.0) return y > 0 ? Pi / 2 : (y < 0 ? -Pi / 2 : 0.0);
@@ -122,15 +128,23 @@ double Atan2(double y, double x) {
   return y >= 0 ? a + Pi : a - Pi;
 }
 
-double Sqrt(double x) { return x > 0 ? std::sqrt(x) : 0.0; }
+double Sqrt(double x) {
+  return x > 0 ? std::sqrt(x) : 0.0;
+}
 
-double Clamp(double x, double lo, double hi) { return x < lo ? lo : (x > hi ? hi : x); }
-double Mix(double a, double b, double t) { return a + (b - a) * t; }
+double Clamp(double x, double lo, double hi) {
+  return x < lo ? lo : (x > hi ? hi : x);
+}
+double Mix(double a, double b, double t) {
+  return a + (b - a) * t;
+}
 double Smoothstep(double edge0, double edge1, double x) {
   const double t = Clamp((x - edge0) / (edge1 - edge0), 0.0, 1.0);
   return t * t * (3 - 2 * t);
 }
-double Fract(double x) { return x - std::floor(x); }
+double Fract(double x) {
+  return x - std::floor(x);
+}
 
 double Hash2(int32_t x, int32_t y, uint32_t seed) {
   const uint32_t h = Mix32(static_cast<uint32_t>(x) * 0x9E3779B1u ^
@@ -138,7 +152,9 @@ double Hash2(int32_t x, int32_t y, uint32_t seed) {
   return (h >> 8) * (1.0 / 16777216.0);
 }
 
-double Hash1(int32_t x, uint32_t seed) { return Hash2(x, 0x51ED27, seed); }
+double Hash1(int32_t x, uint32_t seed) {
+  return Hash2(x, 0x51ED27, seed);
+}
 
 double TileNoise(double x, double y, int32_t period, uint32_t seed) {
   const double fx = x * period, fy = y * period;
@@ -182,7 +198,8 @@ double Fbm1(double x, int32_t period, int32_t octaves, uint32_t seed) {
 void TileVoronoi(double x, double y, int32_t period, uint32_t seed, double* f1, double* f2,
                  double* cell) {
   const double fx = x * period, fy = y * period;
-  const int32_t ix = static_cast<int32_t>(std::floor(fx)), iy = static_cast<int32_t>(std::floor(fy));
+  const int32_t ix = static_cast<int32_t>(std::floor(fx)),
+                iy = static_cast<int32_t>(std::floor(fy));
   *f1 = *f2 = 1e9;
   *cell = 0;
   for (int32_t dy = -1; dy <= 1; ++dy) {
@@ -209,7 +226,11 @@ uint32_t Random::Next() {
   return state;
 }
 
-double Random::Unit() { return (Next() >> 8) * (1.0 / 16777216.0); }
-double Random::Range(double lo, double hi) { return lo + (hi - lo) * Unit(); }
+double Random::Unit() {
+  return (Next() >> 8) * (1.0 / 16777216.0);
+}
+double Random::Range(double lo, double hi) {
+  return lo + (hi - lo) * Unit();
+}
 
 }  // namespace veyrun

@@ -14,7 +14,7 @@ double Cos(double x);
 double Exp(double x);
 double Exp2(double x);
 double Log(double x);
-double Tanh(double x);  // natural logarithm, x > 0
+double Tanh(double x);             // natural logarithm, x > 0
 double Atan2(double y, double x);  // -pi..pi
 double Sqrt(double x);             // IEEE square root, exact on every host
 

@@ -54,18 +54,20 @@ void AddFlare(Canvas* c, double fx, double fy, double size, Rgb tint) {
     for (int32_t x = 0; x < c->width; ++x) {
       const double dx = std::fabs(x + 0.5 - fx), dy = std::fabs(y + 0.5 - fy);
       const double core = Glow(Sqrt(dx * dx + dy * dy), size * 0.35, 0.5);
-      const double rays = Glow(dx, size, 0.02) * Glow(dy, 1.6, 1.0) +
-                          Glow(dy, size, 0.02) * Glow(dx, 1.6, 1.0);
+      const double rays =
+          Glow(dx, size, 0.02) * Glow(dy, 1.6, 1.0) + Glow(dy, size, 0.02) * Glow(dx, 1.6, 1.0);
       c->At(x, y) = c->At(x, y) + tint * (core + rays);
     }
   }
 }
 
-Rgb ChromeFill(double t, double, double) { return Chrome(t); }
+Rgb ChromeFill(double t, double, double) {
+  return Chrome(t);
+}
 
 Rgb FleshFill(double t, double x, double y) {
-  const double n = TileFbm(x / 320.0 + 0.1 * TileFbm(x / 320.0, y / 320.0, 4, 3, 77),
-                           y / 320.0, 8, 4, 78);
+  const double n =
+      TileFbm(x / 320.0 + 0.1 * TileFbm(x / 320.0, y / 320.0, 4, 3, 77), y / 320.0, 8, 4, 78);
   const Rgb warm = Mix(Hex(0xFFE2A0), Hex(0xE0507A), Smoothstep(0.15, 1.0, t));
   const double vein = Smoothstep(0.04, 0.0, std::fabs(n - 0.5));
   return Mix(warm, Hex(0x7A1838), vein * 0.7);
@@ -95,8 +97,8 @@ Canvas TitleLogo() {
       const double dx = (x - 160) / 200.0, dy = (y - 100) / 200.0;
       const double r = Sqrt(dx * dx + dy * dy);
       const double n = TileFbm(x / 320.0, y / 320.0, 4, 5, 201);
-      c.At(x, y) = Mix(Hex(0x3A0E24), Hex(0x05060E), Smoothstep(0.0, 0.7, r)) +
-                   Hex(0x2A0A1A) * (n * 0.8);
+      c.At(x, y) =
+          Mix(Hex(0x3A0E24), Hex(0x05060E), Smoothstep(0.0, 0.7, r)) + Hex(0x2A0A1A) * (n * 0.8);
     }
   }
   Random random{0x7E11u};
@@ -119,7 +121,6 @@ Canvas TitleLogo() {
   AddFlare(&c, 268, 58, 22, Hex(0xFFC890));
   return c;
 }
-
 
 Canvas DemoBitmapPicture() {
   Canvas c(200, 64);
@@ -146,10 +147,12 @@ Canvas DemoIconPicture() {
       const double r = Sqrt(dx * dx + dy * dy);
       Rgb colour = Mix(Hex(0x301030), Hex(0x08040C), Clamp(r / 22, 0.0, 1.0));
       const double cover = Clamp(12.5 - r, 0.0, 1.0);
-      const double light = Clamp(1.0 - Sqrt((dx + 4) * (dx + 4) + (dy + 4) * (dy + 4)) / 16, 0.0, 1.0);
+      const double light =
+          Clamp(1.0 - Sqrt((dx + 4) * (dx + 4) + (dy + 4) * (dy + 4)) / 16, 0.0, 1.0);
       colour = Mix(colour, Mix(Hex(0xB0304A), Hex(0xFFE0A0), light), cover);
       colour = colour + Hex(0xFFB070) * (Glow(std::fabs(r - 13), 2.5, 0.8) * 0.7);
-      colour = colour + Hex(0xFFF0D0) * Glow(Sqrt((dx - 3) * (dx - 3) + (dy - 2) * (dy - 2)), 4, 0.4);
+      colour =
+          colour + Hex(0xFFF0D0) * Glow(Sqrt((dx - 3) * (dx - 3) + (dy - 2) * (dy - 2)), 4, 0.4);
       c.At(x, y) = colour;
     }
   }

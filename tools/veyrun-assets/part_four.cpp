@@ -36,7 +36,8 @@ Canvas Bar(int32_t index) {
     uint32_t colour;
   };
   static const BarLook looks[5] = {
-      {40, 9, 0xFFB040}, {16, 5, 0x40E0FF}, {64, 22, 0xFF5A9A}, {20, 4, 0x40FFC0}, {32, 10, 0xFFE070},
+      {40, 9, 0xFFB040}, {16, 5, 0x40E0FF},  {64, 22, 0xFF5A9A},
+      {20, 4, 0x40FFC0}, {32, 10, 0xFFE070},
   };
   const BarLook& look = looks[index - 1];
   Canvas c(320, 1);

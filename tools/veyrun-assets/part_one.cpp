@@ -50,8 +50,8 @@ double StalkSdf(const Stalk& s, double x, double y) {
   double d = PathSdf(x, y, s.path, s.r0, s.r1);
   if (s.bulbR > 0) d = SmoothUnion(d, CircleSdf(x, y, s.bulbX, s.bulbY, s.bulbR), 2.0);
   for (size_t i = 0; i + 3 < s.leaves.size(); i += 4) {
-    d = std::min(d, CapsuleSdf(x, y, s.leaves[i], s.leaves[i + 1], s.leaves[i + 2],
-                               s.leaves[i + 3], 2.2, 0.8));
+    d = std::min(d, CapsuleSdf(x, y, s.leaves[i], s.leaves[i + 1], s.leaves[i + 2], s.leaves[i + 3],
+                               2.2, 0.8));
   }
   return d;
 }
@@ -87,8 +87,8 @@ Canvas FrontLayer() {
   std::vector<Stalk> stalks;
   for (double x = 18; x < w - 10; x += 38 + random.Unit() * 34) {
     const double height = 40 + random.Unit() * 62;
-    stalks.push_back(MakeStalk(x, 104, height, (random.Unit() - 0.5) * 36,
-                               random.Unit() * 6.28, 3.5 + random.Unit() * 2.5,
+    stalks.push_back(MakeStalk(x, 104, height, (random.Unit() - 0.5) * 36, random.Unit() * 6.28,
+                               3.5 + random.Unit() * 2.5,
                                random.Unit() < 0.6 ? 3 + random.Unit() * 3.5 : 0, &random));
   }
   // Rounded rocks sitting on the ground.
@@ -235,16 +235,15 @@ Canvas CoderFigure() {
   const std::vector<Shape> shapes = {
       {[](double x, double y) { return EllipseSdf(x, y, 64, 178, 63, 56); }, shirt},
       {[](double x, double y) { return CapsuleSdf(x, y, 64, 100, 64, 128, 13, 14); }, skin},
-      {[](double x, double y) { return CapsuleSdf(x, y, 50, 126, 64, 146, 3, 3); },
-       Hex(0x1F5A62)},
-      {[](double x, double y) { return CapsuleSdf(x, y, 78, 126, 64, 146, 3, 3); },
-       Hex(0x1F5A62)},
+      {[](double x, double y) { return CapsuleSdf(x, y, 50, 126, 64, 146, 3, 3); }, Hex(0x1F5A62)},
+      {[](double x, double y) { return CapsuleSdf(x, y, 78, 126, 64, 146, 3, 3); }, Hex(0x1F5A62)},
       {[](double x, double y) { return CircleSdf(x, y, 34, 74, 6.5); }, skin},
       {[](double x, double y) { return CircleSdf(x, y, 94, 74, 6.5); }, skin},
       {[](double x, double y) { return EllipseSdf(x, y, 64, 72, 30, 36); }, skin},
       {[](double x, double y) {
          double d = EllipseSdf(x, y, 64, 46, 32, 17);
-         for (int i = 0; i < 5; ++i) d = std::min(d, CircleSdf(x, y, 40 + i * 12, 34 - (i % 2) * 4, 8));
+         for (int i = 0; i < 5; ++i)
+           d = std::min(d, CircleSdf(x, y, 40 + i * 12, 34 - (i % 2) * 4, 8));
          return d;
        },
        hair},
@@ -317,7 +316,8 @@ Canvas CharacterFigure() {
       {[](double x, double y) {
          double d = CircleSdf(x, y, 84, 22, 9);
          for (int i = 0; i < 3; ++i) {
-           d = SmoothUnion(d, CapsuleSdf(x, y, 79 + i * 5, 26, 77 + i * 6, 37 + (i % 2) * 3, 2.2, 1.0), 1.5);
+           d = SmoothUnion(
+               d, CapsuleSdf(x, y, 79 + i * 5, 26, 77 + i * 6, 37 + (i % 2) * 3, 2.2, 1.0), 1.5);
          }
          return d;
        },

@@ -20,8 +20,8 @@ Canvas GlowBackground() {
       const double streak = Fbm1(Fract(a), 48, 3, 601);
       const double silk = TileFbm(x / 320.0, y / 320.0, 6, 5, 602);
       const double t = Clamp(r / 260.0 + 0.15 * (streak - 0.5), 0.0, 1.0);
-      Rgb colour = CosinePalette(t, {0.8, 0.5, 0.45}, {0.25, 0.35, 0.2}, {0.8, 1.0, 0.9},
-                                 {0.0, 0.05, 0.3});
+      Rgb colour =
+          CosinePalette(t, {0.8, 0.5, 0.45}, {0.25, 0.35, 0.2}, {0.8, 1.0, 0.9}, {0.0, 0.05, 0.3});
       colour = colour * (0.75 + 0.45 * streak) * (0.85 + 0.3 * silk);
       colour = colour + Hex(0xFFF0C0) * (Glow(r, 60, 0.002) * 0.6);
       c.At(x, y) = colour;
@@ -34,13 +34,14 @@ namespace {
 
 // A swimmer: an oval head, a short midpiece and a long wavy tail, seen from above.
 std::vector<Shape> SwimmerShapes(double cx, double headY, double headRx, double headRy,
-                                 double amplitude, double bottom, double wavelength,
-                                 double phase, Rgb head, Rgb tail) {
+                                 double amplitude, double bottom, double wavelength, double phase,
+                                 Rgb head, Rgb tail) {
   std::vector<double> path;
   const double start = headY + headRy + 8;
   for (double y = start; y <= bottom; y += 3) {
     const double t = (y - start) / (bottom - start);
-    path.push_back(cx + amplitude * Smoothstep(0.0, 0.4, t) * Sin(2 * Pi * (y - start) / wavelength + phase));
+    path.push_back(cx + amplitude * Smoothstep(0.0, 0.4, t) *
+                            Sin(2 * Pi * (y - start) / wavelength + phase));
     path.push_back(y);
   }
   return {
@@ -92,7 +93,8 @@ Canvas ConceptionPicture() {
         const double wx = TileFbm(u, v, 6, 4, 613), wy = TileFbm(u, v, 6, 4, 614);
         const double flesh = TileFbm(u + 0.08 * wx, v + 0.08 * wy, 10, 5, 615);
         const double nz = Sqrt(std::max(0.0, 1 - (r / er) * (r / er)));
-        const double light = Clamp(0.35 + 0.65 * (-dx * 0.55 - dy * 0.45 + nz * er * 0.6) / er, 0.0, 1.0);
+        const double light =
+            Clamp(0.35 + 0.65 * (-dx * 0.55 - dy * 0.45 + nz * er * 0.6) / er, 0.0, 1.0);
         Rgb egg = Mix(Hex(0xB04060), Hex(0xFFD8A0), light) * (0.75 + 0.4 * flesh);
         const double nr = Sqrt((dx + 14) * (dx + 14) + (dy + 10) * (dy + 10));
         egg = Mix(egg, Hex(0xFFF0D0), Smoothstep(16, 8, nr) * 0.6);
@@ -118,7 +120,8 @@ Canvas ConceptionPicture() {
         if (f > 8 || f < -70 || std::fabs(s) > 14) continue;
         const double head = EllipseSdf(f, s, 0, 0, 6, 4);
         const double wave = 4 * Smoothstep(0, -30, f) * Sin(f * 0.22 + i);
-        const double tail = f < -4 ? std::fabs(s - wave) - Mix(1.4, 0.5, Clamp(-f / 66, 0.0, 1.0)) : 9.0;
+        const double tail =
+            f < -4 ? std::fabs(s - wave) - Mix(1.4, 0.5, Clamp(-f / 66, 0.0, 1.0)) : 9.0;
         const double d = std::min(head, tail);
         if (d < 1.0) {
           const double k = Clamp(1.0 - d, 0.0, 1.0) * (f < -4 ? 0.6 : 1.0);

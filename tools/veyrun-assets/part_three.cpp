@@ -76,8 +76,8 @@ Canvas Flower(bool open) {
     for (int32_t x = 0; x < 120; ++x) {
       const double px = x + 0.5, py = y + 0.5;
       const double ds = PathSdf(px, py, stem, 1.6, 2.4);
-      double leaf = std::min(EllipseSdf(px, py, bx - 14, 58, 12, 4),
-                             EllipseSdf(px, py, bx + 17, 50, 12, 4));
+      double leaf =
+          std::min(EllipseSdf(px, py, bx - 14, 58, 12, 4), EllipseSdf(px, py, bx + 17, 50, 12, 4));
       Rgb colour = Hex(0x40E090) * (Glow(std::max(ds, 0.0), 5, 0.4) * 0.8);
       colour = colour + Hex(0x30C080) * (Glow(std::max(leaf, 0.0), 4, 0.5) * 0.6);
       const double dx = px - bx, dy = py - by;

@@ -18,8 +18,8 @@ Canvas CosmosBackground() {
       // The ring, an ellipse tilted by about 20 degrees; its far half goes behind the planet.
       const double rx = dx * 0.94 + dy * 0.34, ry = -dx * 0.34 + dy * 0.94;
       const double e = Sqrt(rx * rx + (ry * 4.2) * (ry * 4.2));
-      const double ring = Smoothstep(44, 47, e) * Smoothstep(62, 56, e) *
-                          (0.7 + 0.3 * Sin(e * 1.3));
+      const double ring =
+          Smoothstep(44, 47, e) * Smoothstep(62, 56, e) * (0.7 + 0.3 * Sin(e * 1.3));
       const bool ringInFront = ry > 0;
       Rgb colour = c.At(x, y);
       if (!ringInFront) colour = colour + Hex(0x9A8AC8) * (ring * 0.55);

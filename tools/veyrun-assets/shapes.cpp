@@ -40,8 +40,8 @@ double PathSdf(double x, double y, const std::vector<double>& xy, double r0, dou
   for (size_t i = 0; i + 1 < n; ++i) {
     const double ra = Mix(r0, r1, static_cast<double>(i) / (n - 1));
     const double rb = Mix(r0, r1, static_cast<double>(i + 1) / (n - 1));
-    best = std::min(best, CapsuleSdf(x, y, xy[2 * i], xy[2 * i + 1], xy[2 * i + 2],
-                                     xy[2 * i + 3], ra, rb));
+    best = std::min(
+        best, CapsuleSdf(x, y, xy[2 * i], xy[2 * i + 1], xy[2 * i + 2], xy[2 * i + 3], ra, rb));
   }
   return best;
 }

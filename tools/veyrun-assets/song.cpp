@@ -17,7 +17,7 @@ enum Channel : uint32_t {
   ChKick,
   ChSnare,
   ChHat,
-  ChFx,    // crash, riser
+  ChFx,  // crash, riser
   ChBass,
   ChPad1,  // three pad voices, left, centre, right
   ChPad2,
@@ -210,7 +210,8 @@ struct Writer {
         const int32_t r = b * Bar + i;
         if (i % step == 0) {
           Put(r, ChBell, Note(prog[b]->arpRoot), Bell, volume, FxArpeggio, prog[b]->arpeggio);
-          if (echo) Put(r + 3, ChEcho, Note(prog[b]->arpRoot) + 12, Bell, volume / 2, FxPanning, 0xD0);
+          if (echo)
+            Put(r + 3, ChEcho, Note(prog[b]->arpRoot) + 12, Bell, volume / 2, FxPanning, 0xD0);
         } else {
           Effect(r, ChBell, FxArpeggio, prog[b]->arpeggio);
         }

@@ -150,8 +150,8 @@ orvik::XmInstrument MakeCrash() {
 // A tonal sample with exact loop: `attack` seconds of changing timbre (weights(k, t))
 // then a loop of `loopPeriods` periods of the final timbre. f0 = SynthRate / period.
 orvik::XmSample Tonal(const char* name, int32_t period, double attack, int32_t loopPeriods,
-                      const std::function<double(int32_t k, double t)>& weight,
-                      int32_t harmonics, double peak) {
+                      const std::function<double(int32_t k, double t)>& weight, int32_t harmonics,
+                      double peak) {
   const double f0 = SynthRate / period;
   const int32_t attackPeriods = static_cast<int32_t>(std::ceil(attack * f0));
   const size_t n = static_cast<size_t>(period) * (attackPeriods + loopPeriods);
@@ -197,9 +197,9 @@ orvik::XmSample Ensemble(const char* name, const std::vector<int32_t>& hertz,
   Signal s(n, 0.0);
   for (size_t v = 0; v < hertz.size(); ++v) {
     const int32_t f = hertz[v];
-    const Signal table =
-        WaveTable(static_cast<int32_t>(SynthRate / 2 / f) - 1,
-                  [&](int32_t k) { return amp(k, static_cast<double>(k) * f); }, 4096);
+    const Signal table = WaveTable(
+        static_cast<int32_t>(SynthRate / 2 / f) - 1,
+        [&](int32_t k) { return amp(k, static_cast<double>(k) * f); }, 4096);
     const double offset = Hash1(static_cast<int32_t>(v), 0xAD5u);
     for (size_t i = 0; i < n; ++i) {
       const double phase = static_cast<double>(static_cast<int64_t>(f) * i % n) / n;
@@ -217,9 +217,9 @@ orvik::XmSample Ensemble(const char* name, const std::vector<int32_t>& hertz,
 }
 
 orvik::XmInstrument MakePad() {
-  orvik::XmSample sample =
-      Ensemble("pad", {261, 262, 263, 524},
-               [](int32_t k, double f) { return (1.0 / k) * LowPass(f, 1400, 0.8); }, 0.9);
+  orvik::XmSample sample = Ensemble(
+      "pad", {261, 262, 263, 524},
+      [](int32_t k, double f) { return (1.0 / k) * LowPass(f, 1400, 0.8); }, 0.9);
   sample.volume = 40;
   orvik::XmInstrument pad = Wrap("pad", std::move(sample));
   pad.volumeEnvelope.points = {{0, 0}, {14, 52}, {40, 64}};

@@ -98,8 +98,8 @@ void TextDone() {
   text.library = nullptr;
 }
 
-Field TextField(Face face, int32_t pixelSize, const std::string& s, int32_t width,
-                int32_t height, double cx, double cy, int32_t letterSpacing) {
+Field TextField(Face face, int32_t pixelSize, const std::string& s, int32_t width, int32_t height,
+                double cx, double cy, int32_t letterSpacing) {
   int32_t x0, y0, x1, y1;
   const std::vector<Glyph> glyphs = Layout(face, pixelSize, s, letterSpacing, &x0, &y0, &x1, &y1);
   Field out(width, height);
