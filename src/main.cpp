@@ -122,12 +122,6 @@ Options ParseOptions(int argc, char** argv) {
     } else if (name == "--frames") {
       options.backend.framesDir = value();
       options.headless = true;
-      std::error_code error;
-      std::filesystem::create_directories(options.backend.framesDir, error);
-      if (error || !std::filesystem::is_directory(options.backend.framesDir)) {
-        BadOption("--frames " + options.backend.framesDir + ": cannot make the folder");
-      }
-      options.backend.framesDir = Absolute(options.backend.framesDir);
     } else if (name == "--hash") {
       options.backend.hash = true;
       options.headless = true;
@@ -160,6 +154,8 @@ Options ParseOptions(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   Options options = ParseOptions(argc, argv);
+  // Files and folders are made only once every option has been read and found good,
+  // and none is left behind when one of them cannot be made.
   if (!options.syncLog.empty()) {
     syncLog = std::fopen(options.syncLog.c_str(), "w");
     if (syncLog == nullptr) {
@@ -167,6 +163,15 @@ int main(int argc, char** argv) {
     }
     setvbuf(syncLog, nullptr, _IOLBF, 0);  // readable line by line while the demo runs
     orvik::framePumpObserver = WriteSyncLine;
+  }
+  if (!options.backend.framesDir.empty()) {
+    std::error_code error;
+    std::filesystem::create_directories(options.backend.framesDir, error);
+    if (error || !std::filesystem::is_directory(options.backend.framesDir)) {
+      if (syncLog != nullptr) std::remove(options.syncLog.c_str());
+      BadOption("--frames " + options.backend.framesDir + ": cannot make the folder");
+    }
+    options.backend.framesDir = Absolute(options.backend.framesDir);
   }
   if (!options.dataDir.empty()) {
     std::error_code error;

@@ -243,11 +243,22 @@ TEST_F(EndToEnd, BadOptionsStartNothing) {
       {"--data", "nowhere"},
       {"--sync-log", "nowhere/sync.txt"},
   };
-  for (const auto& args : cases) {
+  for (auto args : cases) {
+    args.insert(args.begin(), {"--frames", "frames"});
     const RunResult run = Run(args);
-    EXPECT_EQ(run.status, 2) << args[0];
-    EXPECT_EQ(run.out, "") << args[0];
-    EXPECT_NE(run.err.find("veyrun: "), std::string::npos) << args[0];
+    EXPECT_EQ(run.status, 2) << args[2];
+    EXPECT_EQ(run.out, "") << args[2];
+    EXPECT_NE(run.err.find("veyrun: "), std::string::npos) << args[2];
+    EXPECT_FALSE(fs::exists(dir_ / "frames")) << "nothing is made before the options are read";
+  }
+  // Outputs that cannot be made: neither the other output nor the log is left behind.
+  std::ofstream(dir_ / "file") << "a file, not a folder";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--frames", "frames", "--sync-log", "nowhere/sync.txt"},
+        {"--sync-log", "sync.txt", "--frames", "file/frames"}}) {
+    const RunResult run = Run(args);
+    EXPECT_EQ(run.status, 2) << args[1];
+    EXPECT_FALSE(fs::exists(dir_ / "frames") || fs::exists(dir_ / "sync.txt")) << args[1];
   }
   const RunResult help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
