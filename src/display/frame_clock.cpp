@@ -26,7 +26,7 @@ uint32_t CounterToMs(uint64_t counter, double msPerCount) {
 
 // Lets the clock idle for the milliseconds that remain before a wait can end.
 void IdleFor(uint32_t ms) {
-  hostClock->Idle(uint64_t(ms * (1.0 / msPerTick)));
+  hostClock->Idle(uint64_t(ms) * hostClock->Frequency() / 1000);
 }
 
 }  // namespace
@@ -92,7 +92,7 @@ void WaitMilliseconds(uint32_t n) {
   const uint32_t start = CounterToMs(hostClock->Counter(), msPerCount);
   uint32_t waited = 0;
   while (waited < n) {
-    hostClock->Idle(uint64_t((n - waited) / msPerCount));
+    IdleFor(n - waited);
     waited = CounterToMs(hostClock->Counter(), msPerCount) - start;
   }
 }
