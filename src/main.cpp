@@ -22,7 +22,8 @@ const char* const usage =
     "\n"
     "  --help              show this text and exit\n"
     "  --version           show the version and exit\n"
-    "  --data DIR          look for vey.xm and vey.dat in DIR (default: the working directory)\n"
+    "  --data DIR          look for vey.xm and vey.dat in DIR (default: the working directory,\n"
+    "                      or the installed data folder when the working directory has neither)\n"
     "  --mode TEXT         preselect the display mode TEXT, e.g. 640x480x16 or\n"
     "                      \"640x480x16 interlaced\"\n"
     "  --go                press GO! at once\n"
@@ -70,6 +71,14 @@ bool IsModeText(const std::string& text) {
     if (text == plain || (mode >= 11 && text == plain + " interlaced")) return true;
   }
   return false;
+}
+
+// An installed program finds its data in the data folder, unless the working directory
+// holds a module or a library of its own.
+bool HasDataFiles(const std::filesystem::path& dir) {
+  std::error_code error;
+  return std::filesystem::exists(dir / "vey.xm", error) ||
+         std::filesystem::exists(dir / "vey.dat", error);
 }
 
 std::string Absolute(const std::string& path) {
@@ -172,6 +181,9 @@ int main(int argc, char** argv) {
       BadOption("--frames " + options.backend.framesDir + ": cannot make the folder");
     }
     options.backend.framesDir = Absolute(options.backend.framesDir);
+  }
+  if (options.dataDir.empty() && !HasDataFiles(".") && HasDataFiles(ORVIK_DATA_DIR)) {
+    options.dataDir = ORVIK_DATA_DIR;
   }
   if (!options.dataDir.empty()) {
     std::error_code error;
