@@ -42,6 +42,10 @@ const char* const usage =
     "                      song position, row, clock in ms\n"
     "  --position N        start the music at song position N (0 to 255)\n"
     "\n"
+    "Keys while the demo runs: Escape ends it; Alt+Enter switches between full screen\n"
+    "and a window; F10 cycles the scaling and F11 the filter; F12 saves a screenshot\n"
+    "(veyrun-NNN.png in the working directory).\n"
+    "\n"
     "Exit status: 1 after a normal run or a start-up failure, 0 when the window is closed\n"
     "or Escape aborts the demo, 2 for a bad option.\n";
 
@@ -187,6 +191,8 @@ int main(int argc, char** argv) {
   }
   if (!options.dataDir.empty()) {
     std::error_code error;
+    // Screenshots go where the viewer started the program, not into the data folder.
+    options.backend.screenshotDir = std::filesystem::current_path(error).string();
     std::filesystem::current_path(options.dataDir, error);
     if (error) BadOption("--data " + options.dataDir + ": " + error.message());
   }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/sdl_internal.h"
+#include "platform/stand_in_pictures.h"
 
 namespace orvik {
 
@@ -41,18 +42,6 @@ struct SdlBackend {
   SdlHost host;
   std::vector<uint32_t> iconPixels;  // 0xAARRGGBB, 32 x 32
 } backend;
-
-// A ringed disc that stands in for the program's icon until one is given.
-void StandInIcon(std::vector<uint32_t>* pixels) {
-  pixels->resize(32 * 32);
-  for (int y = 0; y < 32; ++y) {
-    for (int x = 0; x < 32; ++x) {
-      const int dx = 2 * x - 31, dy = 2 * y - 31, d = dx * dx + dy * dy;
-      const uint32_t shade = static_cast<uint32_t>(255 - d / 5);
-      (*pixels)[y * 32 + x] = d > 31 * 31 ? 0 : 0xFF000000 | (shade / 3) << 16 | shade << 8 | 255;
-    }
-  }
-}
 
 }  // namespace
 
@@ -100,10 +89,9 @@ bool OpenSdlBackend(const BackendOptions& options) {
   }
   std::atexit(SDL_Quit);
   backend.options = options;
-  if (options.demoIcon)
-    backend.iconPixels.assign(options.demoIcon, options.demoIcon + 32 * 32);
-  else
-    StandInIcon(&backend.iconPixels);
+  backend.iconPixels = options.demoIcon
+                           ? std::vector<uint32_t>(options.demoIcon, options.demoIcon + 32 * 32)
+                           : StandInIcon();
   static MonotonicClock clock;
   host = &backend.host;
   displayDriver = SdlDisplayDriver();

@@ -10,13 +10,13 @@
 
 #include "platform/sdl_imgui.h"
 #include "platform/sdl_internal.h"
+#include "platform/stand_in_pictures.h"
 
 namespace orvik {
 
 namespace {
 
 constexpr int windowWidth = 600, windowHeight = 314;
-constexpr int bitmapWidth = 200, bitmapHeight = 64;
 const char* const setupTitle = "Sound setup";
 
 struct ConfigWindow {
@@ -188,10 +188,10 @@ bool Frame(const ConfigView& view, AudioSetup* dialog = nullptr, bool* accepted 
   if (ImGui::Button("Audio Config", ImVec2(270, 28))) Push(HostEvent::AudioConfigClicked);
 
   // The picture, in a sunken edge.
-  Edge(draw, ImVec2(282, 8), ImVec2(282 + bitmapWidth + 4, 8 + 68), false);
+  Edge(draw, ImVec2(282, 8), ImVec2(282 + BitmapWidth + 4, 8 + 68), false);
   if (config.bitmap) {
     ImGui::SetCursorPos(ImVec2(284, 10));
-    ImGui::Image(config.bitmap, ImVec2(bitmapWidth, bitmapHeight));
+    ImGui::Image(config.bitmap, ImVec2(BitmapWidth, BitmapHeight));
   }
 
   // "GO!", the default button: a dark outline, and the focus from the start.
@@ -270,16 +270,9 @@ void SdlConfigOpen(const ConfigView& view) {
   ImGui_ImplSDL2_InitForSDLRenderer(config.window);
   SdlImGuiInit(config.renderer, 13, SdlPixelScale(config.window, config.renderer));
   const uint32_t* pixels = SdlBackendOptions().demoBitmap;
-  std::vector<uint32_t> standIn;
-  if (!pixels) {
-    // A dusk gradient stands in for the program's picture until one is given.
-    standIn.resize(bitmapWidth * bitmapHeight);
-    for (int y = 0; y < bitmapHeight; ++y)
-      for (int x = 0; x < bitmapWidth; ++x)
-        standIn[y * bitmapWidth + x] = uint32_t(y * 2) << 16 | uint32_t(x / 4) << 8 | (64 + y * 2);
-    pixels = standIn.data();
-  }
-  config.bitmap = SdlPictureTexture(config.renderer, pixels, bitmapWidth, bitmapHeight);
+  const std::vector<uint32_t> standIn = pixels ? std::vector<uint32_t>() : StandInBitmap();
+  if (!pixels) pixels = standIn.data();
+  config.bitmap = SdlPictureTexture(config.renderer, pixels, BitmapWidth, BitmapHeight);
   config.view = view;
   config.firstFrame = true;
   SDL_ShowWindow(config.window);

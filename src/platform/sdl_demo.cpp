@@ -162,15 +162,19 @@ class SdlScreen : public ScreenSink {
     Redraw();
   }
 
-  // Saves the last screen shown as the first free veyrun-NNN.png of the working folder.
+  // Saves the last screen shown as the first free veyrun-NNN.png of the screenshot folder.
   void Screenshot() {
-    if (!shown_.base) return;
+    if (!shown_.base) {
+      std::fprintf(stderr, "veyrun: screenshot not saved: nothing shown yet\n");
+      return;
+    }
+    const std::filesystem::path dir = SdlBackendOptions().screenshotDir;
     std::string name;
     for (int n = 1; n < 10000 && name.empty(); ++n) {
       char text[32];
       std::snprintf(text, sizeof text, "veyrun-%03d.png", n);
       std::error_code error;
-      if (!std::filesystem::exists(text, error)) name = text;
+      if (!std::filesystem::exists(dir / text, error)) name = (dir / text).string();
     }
     std::string error;
     if (name.empty())

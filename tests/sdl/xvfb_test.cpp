@@ -143,14 +143,18 @@ class XvfbRun : public ::testing::Test {
     if (!dir_.empty()) fs::remove_all(dir_);
   }
 
-  // Starts the program in the fixture folder, its output into files there.
-  void Start(std::vector<std::string> args) {
+  // Starts the program in a folder (the fixture folder by default), its output into
+  // files of the fixture folder.
+  void Start(std::vector<std::string> args, const fs::path& workDir = {}) {
     args.insert(args.begin(), ORVIK_BUILD_DIR "/veyrun");
+    const std::string cwd = (workDir.empty() ? dir_ : workDir).string();
+    const std::string outFile = (dir_ / "stdout.txt").string();
+    const std::string errFile = (dir_ / "stderr.txt").string();
     child_ = fork();
     if (child_ == 0) {
-      if (chdir(dir_.c_str()) != 0) _exit(126);
-      const int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (chdir(cwd.c_str()) != 0) _exit(126);
+      const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (out < 0 || err < 0) _exit(126);
       dup2(out, 1);
       dup2(err, 2);
@@ -287,9 +291,13 @@ TEST_F(XvfbRun, GoRunsTheDemoFullScreenAndEscapeAbortsWithStatusZero) {
       std::string::npos);
 }
 
-// --window: twice the 320 x 240 picture; F12 saves the emulated screen at its own size.
+// --window: twice the 320 x 240 picture. F12 saves the emulated screen at its own size
+// where the viewer started the program, not in the data folder.
 TEST_F(XvfbRun, WindowedDemoSavesAScreenshotAndEndsNormally) {
-  Start({"--go", "--window", "--sync-log", "sync.txt"});
+  const fs::path start = dir_ / "start";
+  fs::create_directories(start);
+  Start({"--go", "--window", "--data", dir_.string(), "--sync-log", (dir_ / "sync.txt").string()},
+        start);
   const std::string demo = WaitForWindow("DEMOWINDOW");
   ASSERT_FALSE(demo.empty()) << ReadFile(dir_ / "stderr.txt");
   EXPECT_EQ(Geometry(demo), "640x480");
@@ -297,10 +305,9 @@ TEST_F(XvfbRun, WindowedDemoSavesAScreenshotAndEndsNormally) {
   WaitFor([&] { return ReadFile(dir_ / "sync.txt"); });
   Key(demo, "F12");
   EXPECT_EQ(Wait(), 1) << ReadFile(dir_ / "stderr.txt");
-  EXPECT_NE(ReadFile(dir_ / "stderr.txt").find("screenshot saved as veyrun-001.png"),
-            std::string::npos)
+  EXPECT_NE(ReadFile(dir_ / "stderr.txt").find("screenshot saved as "), std::string::npos)
       << ReadFile(dir_ / "stderr.txt");
-  const Image saved = ReadPng(dir_ / "veyrun-001.png");
+  const Image saved = ReadPng(start / "veyrun-001.png");
   EXPECT_EQ(saved.width, 320);
   EXPECT_EQ(saved.height, 240);
 }
