@@ -22,10 +22,6 @@ struct BackendOptions {
   ScaleMode scale = ScaleMode::Fit;  // SDL2: how the screen fills the window (--scale)
   Filter filter = Filter::Nearest;   // SDL2: how it is sampled (--filter)
   std::string screenshotDir;         // SDL2: where F12 saves; empty: the working directory
-  // SDL2: the program's pictures, the configuration window's 200 x 64 bitmap (0x00RRGGBB)
-  // and the windows' 32 x 32 icon (0xAARRGGBB). Null: a plain stand-in is drawn.
-  const uint32_t* demoBitmap = nullptr;
-  const uint32_t* demoIcon = nullptr;
 };
 
 // Where an unlocked screen goes: the SDL2 window, PNG files, a hash, or nowhere.

@@ -2,8 +2,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/demo_resources.h"
 #include "platform/sdl_internal.h"
-#include "platform/stand_in_pictures.h"
 
 namespace orvik {
 
@@ -40,7 +40,7 @@ class SdlHost : public Host {
 struct SdlBackend {
   BackendOptions options;
   SdlHost host;
-  std::vector<uint32_t> iconPixels;  // 0xAARRGGBB, 32 x 32
+  std::vector<uint32_t> iconPixels;  // DemoIcon as 0xAARRGGBB
 } backend;
 
 }  // namespace
@@ -60,8 +60,9 @@ bool SdlStartVideo(const char* windowClass) {
 }
 
 void SdlSetIcon(SDL_Window* window) {
-  SDL_Surface* icon = SDL_CreateRGBSurfaceFrom(backend.iconPixels.data(), 32, 32, 32, 32 * 4,
-                                               0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000);
+  SDL_Surface* icon =
+      SDL_CreateRGBSurfaceFrom(backend.iconPixels.data(), DemoIconSize, DemoIconSize, 32,
+                               DemoIconSize * 4, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000);
   if (!icon) return;
   SDL_SetWindowIcon(window, icon);
   SDL_FreeSurface(icon);
@@ -89,9 +90,9 @@ bool OpenSdlBackend(const BackendOptions& options) {
   }
   std::atexit(SDL_Quit);
   backend.options = options;
-  backend.iconPixels = options.demoIcon
-                           ? std::vector<uint32_t>(options.demoIcon, options.demoIcon + 32 * 32)
-                           : StandInIcon();
+  // The icon is opaque: every pixel gets full alpha.
+  backend.iconPixels.assign(DemoIcon, DemoIcon + DemoIconSize * DemoIconSize);
+  for (uint32_t& pixel : backend.iconPixels) pixel |= 0xFF000000;
   static MonotonicClock clock;
   host = &backend.host;
   displayDriver = SdlDisplayDriver();

@@ -8,9 +8,9 @@
 #include <deque>
 #include <vector>
 
+#include "core/demo_resources.h"
 #include "platform/sdl_imgui.h"
 #include "platform/sdl_internal.h"
-#include "platform/stand_in_pictures.h"
 
 namespace orvik {
 
@@ -188,10 +188,10 @@ bool Frame(const ConfigView& view, AudioSetup* dialog = nullptr, bool* accepted 
   if (ImGui::Button("Audio Config", ImVec2(270, 28))) Push(HostEvent::AudioConfigClicked);
 
   // The picture, in a sunken edge.
-  Edge(draw, ImVec2(282, 8), ImVec2(282 + BitmapWidth + 4, 8 + 68), false);
+  Edge(draw, ImVec2(282, 8), ImVec2(282 + DemoBitmapWidth + 4, 8 + 68), false);
   if (config.bitmap) {
     ImGui::SetCursorPos(ImVec2(284, 10));
-    ImGui::Image(config.bitmap, ImVec2(BitmapWidth, BitmapHeight));
+    ImGui::Image(config.bitmap, ImVec2(DemoBitmapWidth, DemoBitmapHeight));
   }
 
   // "GO!", the default button: a dark outline, and the focus from the start.
@@ -269,10 +269,7 @@ void SdlConfigOpen(const ConfigView& view) {
   ApplyClassicStyle();
   ImGui_ImplSDL2_InitForSDLRenderer(config.window);
   SdlImGuiInit(config.renderer, 13, SdlPixelScale(config.window, config.renderer));
-  const uint32_t* pixels = SdlBackendOptions().demoBitmap;
-  const std::vector<uint32_t> standIn = pixels ? std::vector<uint32_t>() : StandInBitmap();
-  if (!pixels) pixels = standIn.data();
-  config.bitmap = SdlPictureTexture(config.renderer, pixels, BitmapWidth, BitmapHeight);
+  config.bitmap = SdlPictureTexture(config.renderer, DemoBitmap, DemoBitmapWidth, DemoBitmapHeight);
   config.view = view;
   config.firstFrame = true;
   SDL_ShowWindow(config.window);
