@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "display/display.h"
+#include "gfx/vector_kernels.h"
 
 namespace orvik {
 
@@ -73,18 +74,30 @@ RowWriter Pick(bool doubled) {
   return doubled ? WriteRow<Writing, true> : WriteRow<Writing, false>;
 }
 
+// Unchanged values at single width are a plain copy of the row.
+template <uint32_t Bytes>
+void CopyRow(uint8_t* line, const void* row, uint32_t width) {
+  std::memcpy(line, row, Bytes * width);
+}
+
 }  // namespace
 
 RowWriter ChooseRowWriter(PixelWriting writing, bool is555, bool doubled) {
+  const VectorKernels* vector = Vector();
   switch (writing) {
     case PixelWriting::Copy16:
-      return is555 ? Pick<Repack555>(doubled) : Pick<Copy16>(doubled);
+      if (is555) return Pick<Repack555>(doubled);
+      return doubled ? WriteRow<Copy16, true> : CopyRow<2>;
     case PixelWriting::Convert16:
+      if (vector != nullptr) return vector->convert16[is555][doubled];
       return is555 ? Pick<Convert555>(doubled) : Pick<Convert565>(doubled);
     case PixelWriting::Pack24:
+      if (vector != nullptr && vector->pack24[doubled] != nullptr) return vector->pack24[doubled];
       return Pick<Pack24>(doubled);
     case PixelWriting::Copy32:
-      return Pick<Copy32>(doubled);
+      if (!doubled) return CopyRow<4>;
+      if (vector != nullptr) return vector->copy32Doubled;
+      return WriteRow<Copy32, true>;
     case PixelWriting::None:
       break;
   }

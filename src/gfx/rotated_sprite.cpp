@@ -6,6 +6,7 @@
 #include "core/core.h"
 #include "gfx/gfx.h"
 #include "gfx/pixel_math.h"
+#include "gfx/vector_kernels.h"
 
 namespace orvik {
 namespace {
@@ -15,6 +16,31 @@ int32_t TruncClamped(double value) {
   if (!(value > -2147483648.0)) return INT32_MIN;
   if (value > 2147483647.0) return INT32_MAX;
   return static_cast<int32_t>(value);
+}
+
+int64_t FloorDiv(int64_t a, int64_t b) {
+  return a / b - (a % b != 0 && a < 0 ? 1 : 0);
+}
+
+// Narrows the steps t of [*first, *end) to those with 0 <= base + t x step < limit.
+void KeepInside(int64_t base, int64_t step, int64_t limit, int64_t* first, int64_t* end) {
+  int64_t low, high;  // t in [low, high)
+  if (step > 0) {
+    low = -FloorDiv(base, step);  // ceil(-base / step)
+    high = -FloorDiv(base - limit, step);
+  } else if (step < 0) {
+    low = FloorDiv(base - limit, -step) + 1;
+    high = FloorDiv(base, -step) + 1;
+  } else {
+    low = base >= 0 && base < limit ? INT64_MIN : INT64_MAX;
+    high = INT64_MAX;
+  }
+  *first = std::max(*first, low);
+  *end = std::max(*first, std::min(*end, high));
+}
+
+bool FitsInt32(int64_t value) {
+  return value >= INT32_MIN && value <= INT32_MAX;
 }
 
 }  // namespace
@@ -55,12 +81,46 @@ void AddSpriteRotated(uint32_t* frame, const ImageRecord& sprite, int32_t cx, in
   const int64_t firstRow = std::clamp<int64_t>(-top, 0, boxHeight);
   const int64_t endRow = std::clamp<int64_t>(FrameHeight - top, firstRow, boxHeight);
 
+  const VectorKernels* vector = Vector();
+  // Samples inside the sprite are those with 0 <= u < W x 65536 (and below 2^31, where u
+  // turns negative) and likewise for v.
+  const int64_t uLimit = std::min<int64_t>(int64_t{w} << 16, int64_t{1} << 31);
+  const int64_t vLimit = std::min<int64_t>(int64_t{h} << 16, int64_t{1} << 31);
   for (int64_t j = firstRow; j < endRow; ++j) {
     const auto jj = static_cast<uint32_t>(j);
     const auto skip = static_cast<uint32_t>(firstColumn);
+    // u and v before the first column's step.
     uint32_t u = uStart + jj * qu + skip * pu;
     uint32_t v = vStart + jj * qv + skip * pv;
-    uint32_t* line = frame + (top + j) * FrameWidth;
+    uint32_t* line = frame + (top + j) * FrameWidth;  // frame column x is line[left + i]
+    const int64_t steps = endColumn - firstColumn;
+    const int64_t u0 = static_cast<int32_t>(u), v0 = static_cast<int32_t>(v);
+    const int64_t du = static_cast<int32_t>(pu), dv = static_cast<int32_t>(pv);
+    if (FitsInt32(u0 + steps * du) && FitsInt32(v0 + steps * dv)) {
+      // No sum wraps along this row, so the samples inside the sprite form one run.
+      int64_t first = 1, end = steps + 1;
+      KeepInside(u0, du, uLimit, &first, &end);
+      KeepInside(v0, dv, vLimit, &first, &end);
+      if (first == end) continue;
+      const auto before = static_cast<uint32_t>(first - 1);
+      uint32_t* d = line + (left + firstColumn + before);
+      const uint32_t runU = u + before * pu, runV = v + before * pv;
+      const auto count = static_cast<int32_t>(end - first);
+      if (vector != nullptr) {
+        vector->addRotatedRun(d, sprite.pixels, sprite.width, runU, runV, pu, pv, count);
+        continue;
+      }
+      u = runU;
+      v = runV;
+      for (int32_t i = 0; i < count; ++i) {
+        u += pu;
+        v += pv;
+        const uint32_t p =
+            sprite.pixels[(static_cast<int32_t>(v) >> 16) * w + (static_cast<int32_t>(u) >> 16)];
+        d[i] = AddOne(d[i], p);
+      }
+      continue;
+    }
     for (int64_t i = firstColumn; i < endColumn; ++i) {
       // The first pixel of a row already samples one column step in.
       u += pu;
@@ -68,10 +128,7 @@ void AddSpriteRotated(uint32_t* frame, const ImageRecord& sprite, int32_t cx, in
       const auto su = static_cast<uint32_t>(static_cast<int32_t>(u) >> 16);
       const auto sv = static_cast<uint32_t>(static_cast<int32_t>(v) >> 16);
       if (su >= w || sv >= h) continue;
-      const uint32_t p = sprite.pixels[sv * w + su];
-      if (p == 0) continue;
-      uint32_t& d = line[left + i];
-      d = (p & 0xFF000000) | AddSaturate(d, p);
+      line[left + i] = AddOne(line[left + i], sprite.pixels[sv * w + su]);
     }
   }
 }

@@ -3,6 +3,7 @@
 
 #include "gfx/gfx.h"
 #include "gfx/pixel_math.h"
+#include "gfx/vector_kernels.h"
 
 namespace orvik {
 namespace {
@@ -23,22 +24,35 @@ void VisibleRange(int32_t position, int32_t size, int32_t limit, int32_t* first,
 // Draws the resized sprite; rows are clipped only when clipRows is set, and every
 // non-black source pixel is scaled through ScaleTable1 first when scaled is set.
 void AddScaled(uint32_t* frame, const ImageRecord& sprite, int32_t x, int32_t y, int32_t width,
-               int32_t height, bool clipRows, bool scaled) {
+               int32_t height, bool clipRows, bool scaled, uint8_t level) {
   const int32_t stepX = Step(sprite.width, width);
   const int32_t stepY = Step(sprite.height, height);
   int32_t firstColumn, endColumn, firstRow = 0, endRow = height;
   VisibleRange(x, width, FrameWidth, &firstColumn, &endColumn);
   if (clipRows) VisibleRange(y, height, FrameHeight, &firstRow, &endRow);
-  for (int32_t j = firstRow; j < endRow; ++j) {
-    // u = i x stepX stays below the sprite's width x 256, so no product overflows.
+  if (firstColumn == endColumn || firstRow == endRow) return;
+
+  // Every row samples the same source columns. u = i x stepX stays below the sprite's
+  // width x 256, so no product overflows.
+  int32_t sourceColumns[FrameWidth];
+  const int32_t columns = endColumn - firstColumn;
+  for (int32_t i = 0; i < columns; ++i) sourceColumns[i] = ((firstColumn + i) * stepX) >> 8;
+  uint32_t* first = frame + (y + firstRow) * FrameWidth + x + firstColumn;
+
+  if (const VectorKernels* vector = Vector()) {
+    vector->addScaled({first, sprite.pixels, sprite.width, sourceColumns, columns, firstRow, endRow,
+                       stepY, scaled ? level : -1});
+    return;
+  }
+  uint32_t* d = first;
+  for (int32_t j = firstRow; j < endRow; ++j, d += FrameWidth) {
     const uint32_t* source = sprite.pixels + ((j * stepY) >> 8) * sprite.width;
-    uint32_t* line = frame + (y + j) * FrameWidth;
-    for (int32_t i = firstColumn; i < endColumn; ++i) {
-      uint32_t s = source[(i * stepX) >> 8];
+    for (int32_t i = 0; i < columns; ++i) {
+      // Black is skipped before scaling: a pixel that scales to black is still added.
+      uint32_t s = source[sourceColumns[i]];
       if (s == 0) continue;
       if (scaled) s = ScaleChannels(s, ScaleTable1);
-      uint32_t& d = line[x + i];
-      d = (s & 0xFF000000) | AddSaturate(d, s);
+      d[i] = (s & 0xFF000000) | AddSaturate(d[i], s);
     }
   }
 }
@@ -47,13 +61,13 @@ void AddScaled(uint32_t* frame, const ImageRecord& sprite, int32_t x, int32_t y,
 
 void AddSpriteScaled(uint32_t* frame, const ImageRecord& sprite, int32_t x, int32_t y,
                      int32_t width, int32_t height) {
-  AddScaled(frame, sprite, x, y, width, height, true, false);
+  AddScaled(frame, sprite, x, y, width, height, true, false, 0);
 }
 
 void AddSpriteScaledLevel(uint32_t* frame, const ImageRecord& sprite, int32_t x, int32_t y,
                           int32_t width, int32_t height, uint8_t level) {
   UseLevel(&ScaleTable1, level);
-  AddScaled(frame, sprite, x, y, width, height, false, true);
+  AddScaled(frame, sprite, x, y, width, height, false, true, level);
 }
 
 }  // namespace orvik

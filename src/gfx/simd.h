@@ -1,13 +1,20 @@
-// A few 128-bit vector operations on packed pixels, mapped to SSE2 on x86-64 and to
-// NEON on 64-bit ARM, both part of those processors' base instruction sets. On other
-// processors ORVIK_SIMD is 0 and the toolkit uses its scalar loops only.
-// A Vec holds four 32-bit pixels, sixteen bytes or eight 16-bit lanes as each operation says.
+// Vector operations on packed 0x00RRGGBB pixels: SSE2 (x86-64), AVX2 (when the file
+// that includes this is compiled for it) or NEON (64-bit ARM). ORVIK_SIMD is 0 on other
+// processors, and the toolkit then uses its scalar loops only.
+//
+// Everything here has internal linkage on purpose: the AVX2 kernels include this header
+// in a file of their own compiled with AVX2, and no inline copy of that file may be
+// merged by the linker into code that runs on processors without it.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__) || defined(_M_X64)
+#if defined(__AVX2__)
+#include <immintrin.h>
+#define ORVIK_SIMD 1
+#define ORVIK_SIMD_AVX2 1
+#elif defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #define ORVIK_SIMD 1
 #define ORVIK_SIMD_SSE2 1
@@ -21,9 +28,100 @@
 
 #if ORVIK_SIMD
 namespace orvik::simd {
+namespace {
 
-#if ORVIK_SIMD_SSE2
+// A Vec holds VecPixels pixels. Multipliers hold one 16-bit lane per pixel byte, in the
+// order that ScaleBytes pairs them with the bytes of a Vec of pixels.
+#if ORVIK_SIMD_AVX2
+using Vec = __m256i;
+constexpr int VecPixels = 8;
+
+inline Vec Load(const void* p) {
+  return _mm256_loadu_si256(static_cast<const __m256i*>(p));
+}
+inline void Store(void* p, Vec v) {
+  _mm256_storeu_si256(static_cast<__m256i*>(p), v);
+}
+inline Vec Zero() {
+  return _mm256_setzero_si256();
+}
+inline Vec Splat32(uint32_t x) {
+  return _mm256_set1_epi32(static_cast<int32_t>(x));
+}
+inline Vec Multiplier(uint16_t b, uint16_t g, uint16_t r, uint16_t x) {
+  return _mm256_setr_epi16(b, g, r, x, b, g, r, x, b, g, r, x, b, g, r, x);
+}
+inline Vec And(Vec a, Vec b) {
+  return _mm256_and_si256(a, b);
+}
+inline Vec Or(Vec a, Vec b) {
+  return _mm256_or_si256(a, b);
+}
+inline Vec Equal32(Vec a, Vec b) {
+  return _mm256_cmpeq_epi32(a, b);
+}
+inline Vec Select(Vec mask, Vec a, Vec b) {
+  return _mm256_blendv_epi8(b, a, mask);
+}
+inline Vec AddSaturateU8(Vec a, Vec b) {
+  return _mm256_adds_epu8(a, b);
+}
+inline Vec ShiftRight32(Vec v, int n) {
+  return _mm256_srli_epi32(v, n);
+}
+inline Vec ShiftLeft32(Vec v, int n) {
+  return _mm256_slli_epi32(v, n);
+}
+// floor(byte x multiplier / 256): the byte goes to the top of its lane and the high half
+// of the product is kept.
+inline Vec ScaleBytes(Vec pixels, Vec multiplierLow, Vec multiplierHigh) {
+  const Vec low = _mm256_mulhi_epu16(_mm256_unpacklo_epi8(Zero(), pixels), multiplierLow);
+  const Vec high = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(Zero(), pixels), multiplierHigh);
+  return _mm256_packus_epi16(low, high);
+}
+// floor(a x ma / 256) + floor(b x mb / 256) per byte; the caller keeps each sum below 256.
+inline Vec ScaleBytesSum(Vec a, Vec ma, Vec b, Vec mb) {
+  const Vec low = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_unpacklo_epi8(Zero(), a), ma),
+                                   _mm256_mulhi_epu16(_mm256_unpacklo_epi8(Zero(), b), mb));
+  const Vec high = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_unpackhi_epi8(Zero(), a), ma),
+                                    _mm256_mulhi_epu16(_mm256_unpackhi_epi8(Zero(), b), mb));
+  return _mm256_packus_epi16(low, high);
+}
+// The multipliers of VecPixels mask bytes, one per pixel, spread over its four bytes.
+inline void MaskMultipliers(const uint8_t* m, Vec* low, Vec* high) {
+  int64_t bytes;
+  std::memcpy(&bytes, m, 8);
+  const Vec v = _mm256_set1_epi64x(bytes);
+  const char z = -128;  // selects a zero byte
+  *low = _mm256_shuffle_epi8(v, _mm256_setr_epi8(0, z, 0, z, 0, z, 0, z, 1, z, 1, z, 1, z, 1, z,  //
+                                                 4, z, 4, z, 4, z, 4, z, 5, z, 5, z, 5, z, 5, z));
+  *high =
+      _mm256_shuffle_epi8(v, _mm256_setr_epi8(2, z, 2, z, 2, z, 2, z, 3, z, 3, z, 3, z, 3, z,  //
+                                              6, z, 6, z, 6, z, 6, z, 7, z, 7, z, 7, z, 7, z));
+}
+// Four vectors of 32-bit lanes holding 16-bit values, narrowed in pixel order.
+inline Vec Narrow32To16(Vec a, Vec b) {
+  const Vec signedA = _mm256_srai_epi32(_mm256_slli_epi32(a, 16), 16);
+  const Vec signedB = _mm256_srai_epi32(_mm256_slli_epi32(b, 16), 16);
+  return _mm256_permute4x64_epi64(_mm256_packs_epi32(signedA, signedB), 0xD8);
+}
+// Each pixel twice: pixels 0..3 doubled (low) and 4..7 doubled (high).
+// Pixels base[index[0]], ..., base[index[VecPixels - 1]].
+inline Vec Gather(const uint32_t* base, const int32_t* index) {
+  return _mm256_setr_epi32(
+      static_cast<int32_t>(base[index[0]]), static_cast<int32_t>(base[index[1]]),
+      static_cast<int32_t>(base[index[2]]), static_cast<int32_t>(base[index[3]]),
+      static_cast<int32_t>(base[index[4]]), static_cast<int32_t>(base[index[5]]),
+      static_cast<int32_t>(base[index[6]]), static_cast<int32_t>(base[index[7]]));
+}
+inline void Double32(Vec v, Vec* low, Vec* high) {
+  *low = _mm256_permutevar8x32_epi32(v, _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3));
+  *high = _mm256_permutevar8x32_epi32(v, _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7));
+}
+
+#elif ORVIK_SIMD_SSE2
 using Vec = __m128i;
+constexpr int VecPixels = 4;
 
 inline Vec Load(const void* p) {
   return _mm_loadu_si128(static_cast<const __m128i*>(p));
@@ -37,8 +135,7 @@ inline Vec Zero() {
 inline Vec Splat32(uint32_t x) {
   return _mm_set1_epi32(static_cast<int32_t>(x));
 }
-// Eight 16-bit lanes b, g, r, x, b, g, r, x: one multiplier per byte of two pixels.
-inline Vec Splat16Pixel(uint16_t b, uint16_t g, uint16_t r, uint16_t x) {
+inline Vec Multiplier(uint16_t b, uint16_t g, uint16_t r, uint16_t x) {
   return _mm_setr_epi16(b, g, r, x, b, g, r, x);
 }
 inline Vec And(Vec a, Vec b) {
@@ -47,50 +144,65 @@ inline Vec And(Vec a, Vec b) {
 inline Vec Or(Vec a, Vec b) {
   return _mm_or_si128(a, b);
 }
-// Per 32-bit lane: all ones where a == b.
 inline Vec Equal32(Vec a, Vec b) {
   return _mm_cmpeq_epi32(a, b);
 }
-// Per bit: a where mask is set, else b.
 inline Vec Select(Vec mask, Vec a, Vec b) {
   return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
 }
 inline Vec AddSaturateU8(Vec a, Vec b) {
   return _mm_adds_epu8(a, b);
 }
-// Bytes 0..7 (pixels 0 and 1) or 8..15 (pixels 2 and 3) widened to 16-bit lanes.
-inline Vec WidenLow(Vec v) {
-  return _mm_unpacklo_epi8(v, _mm_setzero_si128());
+inline Vec ShiftRight32(Vec v, int n) {
+  return _mm_srli_epi32(v, n);
 }
-inline Vec WidenHigh(Vec v) {
-  return _mm_unpackhi_epi8(v, _mm_setzero_si128());
+inline Vec ShiftLeft32(Vec v, int n) {
+  return _mm_slli_epi32(v, n);
 }
-inline Vec Add16(Vec a, Vec b) {
-  return _mm_add_epi16(a, b);
-}
-// Low 16 bits of each lane product.
-inline Vec MulLow16(Vec a, Vec b) {
-  return _mm_mullo_epi16(a, b);
-}
-inline Vec ShiftRight8x16(Vec v) {
-  return _mm_srli_epi16(v, 8);
-}
-// Two vectors of 16-bit lanes back to sixteen bytes, saturated to 0..255.
-inline Vec Narrow16(Vec low, Vec high) {
+inline Vec ScaleBytes(Vec pixels, Vec multiplierLow, Vec multiplierHigh) {
+  const Vec low = _mm_mulhi_epu16(_mm_unpacklo_epi8(Zero(), pixels), multiplierLow);
+  const Vec high = _mm_mulhi_epu16(_mm_unpackhi_epi8(Zero(), pixels), multiplierHigh);
   return _mm_packus_epi16(low, high);
 }
-// The mask bytes m[0..3] spread over the 16-bit lanes of pixels 0, 1 (low) and 2, 3 (high).
-inline void SpreadMask4(const uint8_t* m, Vec* low, Vec* high) {
+inline Vec ScaleBytesSum(Vec a, Vec ma, Vec b, Vec mb) {
+  const Vec low = _mm_add_epi16(_mm_mulhi_epu16(_mm_unpacklo_epi8(Zero(), a), ma),
+                                _mm_mulhi_epu16(_mm_unpacklo_epi8(Zero(), b), mb));
+  const Vec high = _mm_add_epi16(_mm_mulhi_epu16(_mm_unpackhi_epi8(Zero(), a), ma),
+                                 _mm_mulhi_epu16(_mm_unpackhi_epi8(Zero(), b), mb));
+  return _mm_packus_epi16(low, high);
+}
+inline void MaskMultipliers(const uint8_t* m, Vec* low, Vec* high) {
   int32_t word;
   std::memcpy(&word, m, 4);
-  Vec v = _mm_unpacklo_epi8(_mm_cvtsi32_si128(word), _mm_setzero_si128());
+  Vec v = _mm_unpacklo_epi8(_mm_cvtsi32_si128(word), Zero());
   v = _mm_unpacklo_epi16(v, v);
+  *low = _mm_unpacklo_epi32(v, v);
+  *high = _mm_unpackhi_epi32(v, v);
+}
+inline Vec Narrow32To16(Vec a, Vec b) {
+  const Vec signedA = _mm_srai_epi32(_mm_slli_epi32(a, 16), 16);
+  const Vec signedB = _mm_srai_epi32(_mm_slli_epi32(b, 16), 16);
+  return _mm_packs_epi32(signedA, signedB);
+}
+inline Vec Gather(const uint32_t* base, const int32_t* index) {
+  return _mm_setr_epi32(static_cast<int32_t>(base[index[0]]), static_cast<int32_t>(base[index[1]]),
+                        static_cast<int32_t>(base[index[2]]), static_cast<int32_t>(base[index[3]]));
+}
+inline void Double32(Vec v, Vec* low, Vec* high) {
   *low = _mm_unpacklo_epi32(v, v);
   *high = _mm_unpackhi_epi32(v, v);
 }
 
 #else  // NEON
 using Vec = uint8x16_t;
+constexpr int VecPixels = 4;
+
+inline uint16x8_t U16(Vec v) {
+  return vreinterpretq_u16_u8(v);
+}
+inline uint32x4_t U32(Vec v) {
+  return vreinterpretq_u32_u8(v);
+}
 
 inline Vec Load(const void* p) {
   return vld1q_u8(static_cast<const uint8_t*>(p));
@@ -104,7 +216,7 @@ inline Vec Zero() {
 inline Vec Splat32(uint32_t x) {
   return vreinterpretq_u8_u32(vdupq_n_u32(x));
 }
-inline Vec Splat16Pixel(uint16_t b, uint16_t g, uint16_t r, uint16_t x) {
+inline Vec Multiplier(uint16_t b, uint16_t g, uint16_t r, uint16_t x) {
   const uint16_t lanes[8] = {b, g, r, x, b, g, r, x};
   return vreinterpretq_u8_u16(vld1q_u16(lanes));
 }
@@ -115,7 +227,7 @@ inline Vec Or(Vec a, Vec b) {
   return vorrq_u8(a, b);
 }
 inline Vec Equal32(Vec a, Vec b) {
-  return vreinterpretq_u8_u32(vceqq_u32(vreinterpretq_u32_u8(a), vreinterpretq_u32_u8(b)));
+  return vreinterpretq_u8_u32(vceqq_u32(U32(a), U32(b)));
 }
 inline Vec Select(Vec mask, Vec a, Vec b) {
   return vbslq_u8(mask, a, b);
@@ -123,25 +235,26 @@ inline Vec Select(Vec mask, Vec a, Vec b) {
 inline Vec AddSaturateU8(Vec a, Vec b) {
   return vqaddq_u8(a, b);
 }
-inline Vec WidenLow(Vec v) {
-  return vreinterpretq_u8_u16(vmovl_u8(vget_low_u8(v)));
+inline Vec ShiftRight32(Vec v, int n) {
+  return vreinterpretq_u8_u32(vshlq_u32(U32(v), vdupq_n_s32(-n)));
 }
-inline Vec WidenHigh(Vec v) {
-  return vreinterpretq_u8_u16(vmovl_u8(vget_high_u8(v)));
+inline Vec ShiftLeft32(Vec v, int n) {
+  return vreinterpretq_u8_u32(vshlq_u32(U32(v), vdupq_n_s32(n)));
 }
-inline Vec Add16(Vec a, Vec b) {
-  return vreinterpretq_u8_u16(vaddq_u16(vreinterpretq_u16_u8(a), vreinterpretq_u16_u8(b)));
+// Products of byte and multiplier fit in 16 bits (multipliers up to 256).
+inline uint16x8_t ScaleHalf(uint8x8_t bytes, Vec multiplier) {
+  return vshrq_n_u16(vmulq_u16(vmovl_u8(bytes), U16(multiplier)), 8);
 }
-inline Vec MulLow16(Vec a, Vec b) {
-  return vreinterpretq_u8_u16(vmulq_u16(vreinterpretq_u16_u8(a), vreinterpretq_u16_u8(b)));
+inline Vec ScaleBytes(Vec pixels, Vec multiplierLow, Vec multiplierHigh) {
+  return vcombine_u8(vqmovn_u16(ScaleHalf(vget_low_u8(pixels), multiplierLow)),
+                     vqmovn_u16(ScaleHalf(vget_high_u8(pixels), multiplierHigh)));
 }
-inline Vec ShiftRight8x16(Vec v) {
-  return vreinterpretq_u8_u16(vshrq_n_u16(vreinterpretq_u16_u8(v), 8));
+inline Vec ScaleBytesSum(Vec a, Vec ma, Vec b, Vec mb) {
+  const uint16x8_t low = vaddq_u16(ScaleHalf(vget_low_u8(a), ma), ScaleHalf(vget_low_u8(b), mb));
+  const uint16x8_t high = vaddq_u16(ScaleHalf(vget_high_u8(a), ma), ScaleHalf(vget_high_u8(b), mb));
+  return vcombine_u8(vqmovn_u16(low), vqmovn_u16(high));
 }
-inline Vec Narrow16(Vec low, Vec high) {
-  return vcombine_u8(vqmovn_u16(vreinterpretq_u16_u8(low)), vqmovn_u16(vreinterpretq_u16_u8(high)));
-}
-inline void SpreadMask4(const uint8_t* m, Vec* low, Vec* high) {
+inline void MaskMultipliers(const uint8_t* m, Vec* low, Vec* high) {
   // Index 255 is out of range for the table lookup and gives a zero byte.
   static const uint8_t kLow[16] = {0, 255, 0, 255, 0, 255, 0, 255, 1, 255, 1, 255, 1, 255, 1, 255};
   static const uint8_t kHigh[16] = {2, 255, 2, 255, 2, 255, 2, 255, 3, 255, 3, 255, 3, 255, 3, 255};
@@ -151,15 +264,20 @@ inline void SpreadMask4(const uint8_t* m, Vec* low, Vec* high) {
   *low = vqtbl1q_u8(v, vld1q_u8(kLow));
   *high = vqtbl1q_u8(v, vld1q_u8(kHigh));
 }
+inline Vec Narrow32To16(Vec a, Vec b) {
+  return vreinterpretq_u8_u16(vcombine_u16(vmovn_u32(U32(a)), vmovn_u32(U32(b))));
+}
+inline Vec Gather(const uint32_t* base, const int32_t* index) {
+  const uint32_t lanes[4] = {base[index[0]], base[index[1]], base[index[2]], base[index[3]]};
+  return vreinterpretq_u8_u32(vld1q_u32(lanes));
+}
+inline void Double32(Vec v, Vec* low, Vec* high) {
+  const uint32x4x2_t pairs = vzipq_u32(U32(v), U32(v));
+  *low = vreinterpretq_u8_u32(pairs.val[0]);
+  *high = vreinterpretq_u8_u32(pairs.val[1]);
+}
 #endif
 
-// Each byte of four pixels times its 16-bit multiplier lane, shifted right by 8. Exact
-// floor(byte x multiplier / 256) as long as every product fits in 16 bits.
-inline Vec ScaleBytes(Vec pixels, Vec multiplierLow, Vec multiplierHigh) {
-  const Vec low = ShiftRight8x16(MulLow16(WidenLow(pixels), multiplierLow));
-  const Vec high = ShiftRight8x16(MulLow16(WidenHigh(pixels), multiplierHigh));
-  return Narrow16(low, high);
-}
-
+}  // namespace
 }  // namespace orvik::simd
 #endif

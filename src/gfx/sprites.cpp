@@ -4,7 +4,7 @@
 
 #include "gfx/gfx.h"
 #include "gfx/pixel_math.h"
-#include "gfx/simd.h"
+#include "gfx/vector_kernels.h"
 
 namespace orvik {
 namespace {
@@ -28,38 +28,25 @@ SpriteArea VisibleArea(const ImageRecord& sprite, int32_t x, int32_t y) {
           static_cast<int32_t>(bottom - top)};
 }
 
-// Black is skipped; the result keeps the sprite pixel's top byte.
-inline uint32_t AddOne(uint32_t d, uint32_t s) {
-  return s == 0 ? d : (s & 0xFF000000) | AddSaturate(d, s);
-}
-
 // Adds the area of the sprite, each pixel first scaled by ScaleTable1 when scaled is set
 // (the table is then built for level, 0..255).
 void AddArea(uint32_t* frame, const ImageRecord& sprite, int32_t x, int32_t y, SpriteArea area,
-             bool scaled, int32_t level) {
-#if ORVIK_SIMD
-  const auto l = static_cast<uint16_t>(level);
-  const simd::Vec multiplier = simd::Splat16Pixel(l, l, l, 256);
-  const simd::Vec zero = simd::Zero();
-  const simd::Vec colour = simd::Splat32(0x00FFFFFF);
-  const simd::Vec top = simd::Splat32(0xFF000000);
-#endif
-  for (int32_t r = 0; r < area.rows; ++r) {
-    const uint32_t* s = sprite.pixels + (area.row + r) * sprite.width + area.column;
-    uint32_t* d = frame + (y + area.row + r) * FrameWidth + x + area.column;
-    int32_t c = 0;
-#if ORVIK_SIMD
-    for (; c + 4 <= area.columns; c += 4) {
-      simd::Vec sv = simd::Load(s + c);
-      if (scaled) sv = simd::ScaleBytes(sv, multiplier, multiplier);
-      const simd::Vec dv = simd::Load(d + c);
-      const simd::Vec sum =
-          simd::Or(simd::And(simd::AddSaturateU8(dv, sv), colour), simd::And(sv, top));
-      simd::Store(d + c, simd::Select(simd::Equal32(sv, zero), dv, sum));
+             bool scaled, uint8_t level) {
+  if (area.columns == 0) return;
+  const uint32_t* s = sprite.pixels + area.row * sprite.width + area.column;
+  uint32_t* d = frame + (y + area.row) * FrameWidth + x + area.column;
+  if (const VectorKernels* vector = Vector()) {
+    if (scaled) {
+      vector->addAreaLevel(d, s, sprite.width, area.columns, area.rows, level);
+    } else {
+      vector->addArea(d, s, sprite.width, area.columns, area.rows);
     }
-#endif
-    for (; c < area.columns; ++c)
+    return;
+  }
+  for (int32_t r = 0; r < area.rows; ++r, s += sprite.width, d += FrameWidth) {
+    for (int32_t c = 0; c < area.columns; ++c) {
       d[c] = AddOne(d[c], scaled ? ScaleChannels(s[c], ScaleTable1) : s[c]);
+    }
   }
 }
 
@@ -68,34 +55,15 @@ void AddArea(uint32_t* frame, const ImageRecord& sprite, int32_t x, int32_t y, S
 void BlendSprite(uint32_t* frame, const ImageRecord& sprite, int32_t x, int32_t y, int32_t level) {
   UseLevel(&ScaleTable1, level);
   UseLevel(&ScaleTable2, 255 - level);
-#if ORVIK_SIMD
-  const bool exact = level >= 0 && level <= 255;
-  const auto l = static_cast<uint16_t>(level);
-  const auto m = static_cast<uint16_t>(255 - level);
-  const simd::Vec mulSprite = simd::Splat16Pixel(l, l, l, 0);
-  const simd::Vec mulFrame = simd::Splat16Pixel(m, m, m, 0);
-  const simd::Vec key = simd::Splat32(KeyColour);
-  const simd::Vec top = simd::Splat32(0xFF000000);
-#endif
-  for (int32_t r = 0; r < sprite.height; ++r) {
-    const uint32_t* s = sprite.pixels + r * sprite.width;
-    uint32_t* d = frame + (y + r) * FrameWidth + x;
-    int32_t c = 0;
-#if ORVIK_SIMD
-    for (; exact && c + 4 <= sprite.width; c += 4) {
-      const simd::Vec sv = simd::Load(s + c);
-      const simd::Vec dv = simd::Load(d + c);
-      const simd::Vec low =
-          simd::Add16(simd::ShiftRight8x16(simd::MulLow16(simd::WidenLow(sv), mulSprite)),
-                      simd::ShiftRight8x16(simd::MulLow16(simd::WidenLow(dv), mulFrame)));
-      const simd::Vec high =
-          simd::Add16(simd::ShiftRight8x16(simd::MulLow16(simd::WidenHigh(sv), mulSprite)),
-                      simd::ShiftRight8x16(simd::MulLow16(simd::WidenHigh(dv), mulFrame)));
-      const simd::Vec mixed = simd::Or(simd::Narrow16(low, high), simd::And(sv, top));
-      simd::Store(d + c, simd::Select(simd::Equal32(sv, key), dv, mixed));
-    }
-#endif
-    for (; c < sprite.width; ++c) {
+  uint32_t* d = frame + y * FrameWidth + x;
+  if (Vector() != nullptr && level >= 0 && level <= 255) {
+    Vector()->blendArea(d, sprite.pixels, sprite.width, sprite.width, sprite.height,
+                        static_cast<uint16_t>(level));
+    return;
+  }
+  const uint32_t* s = sprite.pixels;
+  for (int32_t r = 0; r < sprite.height; ++r, s += sprite.width, d += FrameWidth) {
+    for (int32_t c = 0; c < sprite.width; ++c) {
       if (s[c] == KeyColour) continue;
       uint32_t mixed = s[c] & 0xFF000000;
       for (int shift = 0; shift < 24; shift += 8) {
@@ -109,7 +77,7 @@ void BlendSprite(uint32_t* frame, const ImageRecord& sprite, int32_t x, int32_t 
 }
 
 void AddSprite(uint32_t* frame, const ImageRecord& sprite, int32_t x, int32_t y) {
-  AddArea(frame, sprite, x, y, WholeSprite(sprite), false, 256);
+  AddArea(frame, sprite, x, y, WholeSprite(sprite), false, 0);
 }
 
 void AddSpriteLevel(uint32_t* frame, const ImageRecord& sprite, int32_t x, int32_t y,
@@ -119,7 +87,7 @@ void AddSpriteLevel(uint32_t* frame, const ImageRecord& sprite, int32_t x, int32
 }
 
 void AddSpriteClipped(uint32_t* frame, const ImageRecord& sprite, int32_t x, int32_t y) {
-  AddArea(frame, sprite, x, y, VisibleArea(sprite, x, y), false, 256);
+  AddArea(frame, sprite, x, y, VisibleArea(sprite, x, y), false, 0);
 }
 
 void AddSpriteLevelClipped(uint32_t* frame, const ImageRecord& sprite, int32_t x, int32_t y,

@@ -1,0 +1,351 @@
+// The vector kernels, written once over the operations of simd.h. Included only by
+// kernels_base.cpp and kernels_avx2.cpp, each compiled for its own instruction set;
+// everything here has internal linkage, so the two copies never mix.
+#pragma once
+
+#include <bit>
+#include <cstring>
+
+#include "gfx/pixel_math.h"
+#include "gfx/simd.h"
+#include "gfx/vector_kernels.h"
+
+#if ORVIK_SIMD
+namespace orvik {
+namespace {
+
+using simd::Vec;
+constexpr int N = simd::VecPixels;
+
+// ---- Whole frames; 64000 is a multiple of every vector width ----
+
+void ScaleFrameV(uint32_t* frame, uint16_t level) {
+  // The top byte is multiplied by 256, which keeps it.
+  const Vec m = simd::Multiplier(level, level, level, 256);
+  for (int32_t i = 0; i < FramePixels; i += N) {
+    simd::Store(frame + i, simd::ScaleBytes(simd::Load(frame + i), m, m));
+  }
+}
+
+void BrightenFrameV(uint32_t* frame, uint32_t grey) {
+  const Vec add = simd::Splat32(grey);
+  for (int32_t i = 0; i < FramePixels; i += N) {
+    simd::Store(frame + i, simd::AddSaturateU8(simd::Load(frame + i), add));
+  }
+}
+
+// Each byte times its pixel's mask byte / 256; the top byte is cleared, as the scalar
+// path's two masked products leave it.
+void MaskFrameV(uint32_t* frame, const uint8_t* mask) {
+  const Vec colour = simd::Splat32(0x00FFFFFF);
+  for (int32_t i = 0; i < FramePixels; i += N) {
+    Vec low, high;
+    simd::MaskMultipliers(mask + i, &low, &high);
+    simd::Store(frame + i, simd::ScaleBytes(simd::And(simd::Load(frame + i), colour), low, high));
+  }
+}
+
+// Each side rounds down on its own, as the two tables do; the sum stays below 255.
+void CrossFadeV(uint32_t* first, const uint32_t* second, uint16_t level) {
+  const auto other = static_cast<uint16_t>(255 - level);
+  const Vec mFirst = simd::Multiplier(level, level, level, level);
+  const Vec mSecond = simd::Multiplier(other, other, other, other);
+  for (int32_t i = 0; i < FramePixels; i += N) {
+    simd::Store(first + i, simd::ScaleBytesSum(simd::Load(first + i), mFirst,
+                                               simd::Load(second + i), mSecond));
+  }
+}
+
+#if !ORVIK_SIMD_AVX2
+// Four map entries in one 64-bit word; the low seven bits of each byte add apart and the
+// top bit follows by exclusive or, so u and v wrap on their own.
+void TextureLookupV(uint32_t* destination, const uint16_t* map, const uint32_t* texture,
+                    uint8_t uOffset, uint8_t vOffset) {
+  const uint64_t offsets = 0x0001000100010001ull * (uint64_t{vOffset} << 8 | uOffset);
+  const uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+  // Where entry k of the word lies: the low half first on little-endian processors.
+  constexpr bool little = std::endian::native == std::endian::little;
+  constexpr int shift[4] = {little ? 0 : 48, little ? 16 : 32, little ? 32 : 16, little ? 48 : 0};
+  for (int32_t i = 0; i < FramePixels; i += 4) {
+    uint64_t e;
+    std::memcpy(&e, map + i, 8);
+    e = ((e & low7) + (offsets & low7)) ^ ((e ^ offsets) & ~low7);
+    for (int k = 0; k < 4; ++k) destination[i + k] = texture[(e >> shift[k]) & 0xFFFF];
+  }
+}
+#else
+// Sixteen map entries at a time: one byte add wraps u and v apart, then two gathers.
+void TextureLookupV(uint32_t* destination, const uint16_t* map, const uint32_t* texture,
+                    uint8_t uOffset, uint8_t vOffset) {
+  const __m256i offsets = _mm256_set1_epi16(static_cast<int16_t>(vOffset << 8 | uOffset));
+  const auto* base = reinterpret_cast<const int*>(texture);
+  for (int32_t i = 0; i < FramePixels; i += 16) {
+    const __m256i e =
+        _mm256_add_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(map + i)), offsets);
+    const __m256i low = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(e));
+    const __m256i high = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(e, 1));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + i),
+                        _mm256_i32gather_epi32(base, low, 4));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + i + 8),
+                        _mm256_i32gather_epi32(base, high, 4));
+  }
+}
+#endif
+
+// ---- Sprites ----
+
+// Black (tested on raw) keeps the frame pixel; the rest add s with saturation and take
+// its top byte. Black widens the frame's mask to the whole pixel and adds zero.
+inline Vec AddVecTested(Vec d, Vec raw, Vec s) {
+  const Vec keep = simd::Or(simd::Equal32(raw, simd::Zero()), simd::Splat32(0x00FFFFFF));
+  return simd::AddSaturateU8(simd::And(d, keep), s);
+}
+
+inline Vec AddVec(Vec d, Vec s) {
+  return AddVecTested(d, s, s);
+}
+
+// Runs a per-pixel operation over the rows of an area. A row's last, partly filled vector
+// is computed from the untouched pixels before the row is walked and stored after it:
+// each result depends only on its own pixel, so the overlap is written twice alike.
+template <class VectorOp, class PixelOp>
+inline void EachPixel(uint32_t* d, const uint32_t* s, int32_t spriteStride, int32_t columns,
+                      int32_t rows, VectorOp vectorOp, PixelOp pixelOp) {
+  for (int32_t r = 0; r < rows; ++r, d += FrameWidth, s += spriteStride) {
+    if (columns < N) {
+      for (int32_t c = 0; c < columns; ++c) d[c] = pixelOp(d[c], s[c]);
+      continue;
+    }
+    const int32_t last = columns - N;
+    const Vec tail = vectorOp(simd::Load(d + last), simd::Load(s + last));
+    int32_t c = 0;
+    // Two vectors a step: two independent chains keep the vector unit busy.
+    for (; c + 2 * N <= last; c += 2 * N) {
+      const Vec first = vectorOp(simd::Load(d + c), simd::Load(s + c));
+      const Vec second = vectorOp(simd::Load(d + c + N), simd::Load(s + c + N));
+      simd::Store(d + c, first);
+      simd::Store(d + c + N, second);
+    }
+    for (; c < last; c += N) simd::Store(d + c, vectorOp(simd::Load(d + c), simd::Load(s + c)));
+    simd::Store(d + last, tail);
+  }
+}
+
+void AddAreaV(uint32_t* d, const uint32_t* s, int32_t spriteStride, int32_t columns, int32_t rows) {
+  EachPixel(d, s, spriteStride, columns, rows, AddVec, AddOne);
+}
+
+void AddAreaLevelV(uint32_t* d, const uint32_t* s, int32_t spriteStride, int32_t columns,
+                   int32_t rows, uint16_t level) {
+  const Vec m = simd::Multiplier(level, level, level, 256);
+  EachPixel(
+      d, s, spriteStride, columns, rows,
+      [m](Vec dv, Vec sv) { return AddVec(dv, simd::ScaleBytes(sv, m, m)); },
+      [level](uint32_t dp, uint32_t sp) { return AddOne(dp, ScaleChannelsBy(sp, level)); });
+}
+
+void BlendAreaV(uint32_t* d, const uint32_t* s, int32_t spriteStride, int32_t columns, int32_t rows,
+                uint16_t level) {
+  const auto other = static_cast<uint16_t>(255 - level);
+  const Vec mSprite = simd::Multiplier(level, level, level, 0);
+  const Vec mFrame = simd::Multiplier(other, other, other, 0);
+  EachPixel(
+      d, s, spriteStride, columns, rows,
+      [mSprite, mFrame](Vec dv, Vec sv) {
+        const Vec mixed = simd::Or(simd::ScaleBytesSum(sv, mSprite, dv, mFrame),
+                                   simd::And(sv, simd::Splat32(0xFF000000)));
+        return simd::Select(simd::Equal32(sv, simd::Splat32(KeyColour)), dv, mixed);
+      },
+      [level, other](uint32_t dp, uint32_t sp) {
+        if (sp == KeyColour) return dp;
+        const uint32_t mixed =
+            (ScaleChannelsBy(sp, level) & 0xFFFFFF) + (ScaleChannelsBy(dp, other) & 0xFFFFFF);
+        return (sp & 0xFF000000) | mixed;
+      });
+}
+
+// Rows of gathered source pixels; the last vector of a row overlaps as in EachPixel.
+void AddScaledV(const ScaledSpan& span) {
+  const bool scaled = span.level >= 0;
+  const auto level = static_cast<uint16_t>(scaled ? span.level : 0);
+  const Vec m = simd::Multiplier(level, level, level, 256);
+  const auto addOne = [&](uint32_t dp, uint32_t raw) {
+    const uint32_t sp = scaled ? ScaleChannelsBy(raw, level) : raw;
+    return raw == 0 ? dp : (sp & 0xFF000000) | AddSaturate(dp, sp);
+  };
+  const auto addVec = [&](Vec dv, Vec raw) {
+    return scaled ? AddVecTested(dv, raw, simd::ScaleBytes(raw, m, m)) : AddVec(dv, raw);
+  };
+  uint32_t* d = span.firstPixel;
+  for (int32_t j = span.firstRow; j < span.endRow; ++j, d += FrameWidth) {
+    const uint32_t* source = span.pixels + ((j * span.stepY) >> 8) * span.spriteWidth;
+    const int32_t* columns = span.sourceColumns;
+    if (span.columns < N) {
+      for (int32_t i = 0; i < span.columns; ++i) d[i] = addOne(d[i], source[columns[i]]);
+      continue;
+    }
+    const int32_t last = span.columns - N;
+    const Vec tail = addVec(simd::Load(d + last), simd::Gather(source, columns + last));
+    for (int32_t i = 0; i < last; i += N) {
+      simd::Store(d + i, addVec(simd::Load(d + i), simd::Gather(source, columns + i)));
+    }
+    simd::Store(d + last, tail);
+  }
+}
+
+void AddRotatedRunV(uint32_t* d, const uint32_t* pixels, int32_t spriteWidth, uint32_t u,
+                    uint32_t v, uint32_t pu, uint32_t pv, int32_t count) {
+  int32_t index[N];
+  int32_t i = 0;
+  for (; i + N <= count; i += N) {
+    for (int k = 0; k < N; ++k) {
+      u += pu;
+      v += pv;
+      index[k] = (static_cast<int32_t>(v) >> 16) * spriteWidth + (static_cast<int32_t>(u) >> 16);
+    }
+    simd::Store(d + i, AddVec(simd::Load(d + i), simd::Gather(pixels, index)));
+  }
+  for (; i < count; ++i) {
+    u += pu;
+    v += pv;
+    d[i] = AddOne(
+        d[i],
+        pixels[(static_cast<int32_t>(v) >> 16) * spriteWidth + (static_cast<int32_t>(u) >> 16)]);
+  }
+}
+
+// ---- Presentation rows ----
+
+template <bool Is555>
+inline Vec To16(Vec p) {
+  using simd::And, simd::Or, simd::ShiftRight32, simd::Splat32;
+  if constexpr (Is555) {
+    return Or(
+        Or(And(ShiftRight32(p, 9), Splat32(0x7C00)), And(ShiftRight32(p, 6), Splat32(0x03E0))),
+        And(ShiftRight32(p, 3), Splat32(0x001F)));
+  } else {
+    return Or(
+        Or(And(ShiftRight32(p, 8), Splat32(0xF800)), And(ShiftRight32(p, 5), Splat32(0x07E0))),
+        And(ShiftRight32(p, 3), Splat32(0x001F)));
+  }
+}
+
+template <bool Is555>
+inline uint16_t To16One(uint32_t p) {
+  return Is555 ? To555(To565(p)) : To565(p);
+}
+
+template <bool Is555, bool Doubled>
+void Convert16RowV(uint8_t* line, const void* row, uint32_t width) {
+  const auto* source = static_cast<const uint32_t*>(row);
+  uint32_t x = 0;
+  if constexpr (Doubled) {
+    // A pixel in both halves of a 32-bit word is the pixel written twice.
+    for (; x + N <= width; x += N, line += 4 * N) {
+      const Vec q = To16<Is555>(simd::Load(source + x));
+      simd::Store(line, simd::Or(q, simd::ShiftLeft32(q, 16)));
+    }
+  } else {
+    for (; x + 2 * N <= width; x += 2 * N, line += 4 * N) {
+      simd::Store(line, simd::Narrow32To16(To16<Is555>(simd::Load(source + x)),
+                                           To16<Is555>(simd::Load(source + x + N))));
+    }
+  }
+  for (; x < width; ++x) {
+    const uint16_t q = To16One<Is555>(source[x]);
+    for (int copy = 0; copy < (Doubled ? 2 : 1); ++copy, line += 2) std::memcpy(line, &q, 2);
+  }
+}
+
+void Copy32DoubledRowV(uint8_t* line, const void* row, uint32_t width) {
+  const auto* source = static_cast<const uint32_t*>(row);
+  uint32_t x = 0;
+  for (; x + N <= width; x += N, line += 8 * N) {
+    Vec low, high;
+    simd::Double32(simd::Load(source + x), &low, &high);
+    simd::Store(line, low);
+    simd::Store(line + 4 * N, high);
+  }
+  for (; x < width; ++x, line += 8) {
+    std::memcpy(line, source + x, 4);
+    std::memcpy(line + 4, source + x, 4);
+  }
+}
+
+#if ORVIK_SIMD_AVX2
+// Four pixels' low three bytes into twelve bytes with one byte shuffle. Each store writes
+// sixteen bytes, so the last four pixels of a line go one by one: nothing is written past
+// the line's last pixel.
+template <bool Doubled>
+void Pack24RowV(uint8_t* line, const void* row, uint32_t width) {
+  const auto* source = static_cast<const uint32_t*>(row);
+  const char z = -128;
+  const __m128i single = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, z, z, z, z);
+  const __m128i firstPair = _mm_setr_epi8(0, 1, 2, 0, 1, 2, 4, 5, 6, 4, 5, 6, z, z, z, z);
+  const __m128i secondPair = _mm_setr_epi8(8, 9, 10, 8, 9, 10, 12, 13, 14, 12, 13, 14, z, z, z, z);
+  uint32_t x = 0;
+  for (; x + 8 <= width; x += 4) {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x));
+    if constexpr (Doubled) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(line), _mm_shuffle_epi8(p, firstPair));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(line + 12), _mm_shuffle_epi8(p, secondPair));
+      line += 24;
+    } else {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(line), _mm_shuffle_epi8(p, single));
+      line += 12;
+    }
+  }
+  for (; x < width; ++x) {
+    for (int copy = 0; copy < (Doubled ? 2 : 1); ++copy, line += 3) {
+      line[0] = static_cast<uint8_t>(source[x]);
+      line[1] = static_cast<uint8_t>(source[x] >> 8);
+      line[2] = static_cast<uint8_t>(source[x] >> 16);
+    }
+  }
+}
+#endif
+
+// ---- Copies ----
+
+void CopyBlocksV(uint8_t* d, const uint8_t* s, uint32_t blocks) {
+  constexpr uint32_t perVec = 4 * N / 8;  // 8-byte blocks in one vector
+  uint32_t i = 0;
+  for (; i + 4 * perVec <= blocks; i += 4 * perVec) {
+    const Vec a = simd::Load(s + 8 * i);
+    const Vec b = simd::Load(s + 8 * i + 4 * N);
+    const Vec c = simd::Load(s + 8 * i + 8 * N);
+    const Vec e = simd::Load(s + 8 * i + 12 * N);
+    simd::Store(d + 8 * i, a);
+    simd::Store(d + 8 * i + 4 * N, b);
+    simd::Store(d + 8 * i + 8 * N, c);
+    simd::Store(d + 8 * i + 12 * N, e);
+  }
+  for (; i + perVec <= blocks; i += perVec) simd::Store(d + 8 * i, simd::Load(s + 8 * i));
+  for (; i < blocks; ++i) std::memcpy(d + 8 * i, s + 8 * i, 8);
+}
+
+constexpr VectorKernels Kernels = {
+    ScaleFrameV,
+    BrightenFrameV,
+    MaskFrameV,
+    CrossFadeV,
+    TextureLookupV,
+    AddAreaV,
+    AddAreaLevelV,
+    BlendAreaV,
+    AddScaledV,
+    AddRotatedRunV,
+    {{Convert16RowV<false, false>, Convert16RowV<false, true>},
+     {Convert16RowV<true, false>, Convert16RowV<true, true>}},
+#if ORVIK_SIMD_AVX2
+    {Pack24RowV<false>, Pack24RowV<true>},
+#else
+    {nullptr, nullptr},
+#endif
+    Copy32DoubledRowV,
+    CopyBlocksV,
+};
+
+}  // namespace
+}  // namespace orvik
+#endif

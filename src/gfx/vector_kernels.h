@@ -1,0 +1,62 @@
+// The vector kernels behind the toolkit and presentation: one set for the processor's
+// base vector unit (SSE2 or NEON) and, on x86-64, one for AVX2, chosen at run time.
+#pragma once
+
+#include <cstdint>
+
+namespace orvik {
+
+// One frame row into one screen line (see display/pixel_writers.h).
+using RowKernel = void (*)(uint8_t* line, const void* row, uint32_t width);
+
+// A resized sprite's drawn part: the frame pixel of its first drawn column on each row,
+// the source column of every drawn column, and the rows with their 8.8 step.
+struct ScaledSpan {
+  uint32_t* firstPixel;    // on row firstRow
+  const uint32_t* pixels;  // the sprite
+  int32_t spriteWidth;
+  const int32_t* sourceColumns;
+  int32_t columns;
+  int32_t firstRow, endRow, stepY;
+  int32_t level;  // -1: added as it is; 0..255: scaled after the black test
+};
+
+struct VectorKernels {
+  // Whole 320 x 200 frames.
+  void (*scaleFrame)(uint32_t* frame, uint16_t level);  // level 0..256
+  void (*brightenFrame)(uint32_t* frame, uint32_t grey);
+  void (*maskFrame)(uint32_t* frame, const uint8_t* mask);
+  void (*crossFade)(uint32_t* first, const uint32_t* second, uint16_t level);  // level 0..255
+  // The texture lookup of a whole frame.
+  void (*textureLookup)(uint32_t* destination, const uint16_t* map, const uint32_t* texture,
+                        uint8_t uOffset, uint8_t vOffset);
+  // Sprites: columns x rows pixels from s (spriteStride apart) to d (frame rows apart).
+  // Levels 0..255.
+  void (*addArea)(uint32_t* d, const uint32_t* s, int32_t spriteStride, int32_t columns,
+                  int32_t rows);
+  void (*addAreaLevel)(uint32_t* d, const uint32_t* s, int32_t spriteStride, int32_t columns,
+                       int32_t rows, uint16_t level);
+  void (*blendArea)(uint32_t* d, const uint32_t* s, int32_t spriteStride, int32_t columns,
+                    int32_t rows, uint16_t level);
+  void (*addScaled)(const ScaledSpan& span);
+  // count frame pixels from d on, each sampling the sprite after one more step of
+  // (pu, pv) from (u, v), 16.16; the caller keeps every sample inside the sprite.
+  void (*addRotatedRun)(uint32_t* d, const uint32_t* pixels, int32_t spriteWidth, uint32_t u,
+                        uint32_t v, uint32_t pu, uint32_t pv, int32_t count);
+  // Presentation rows, null where the scalar writer is as good: 16-bit output from
+  // 32-bit frames by [is555][doubled], 24-bit by [doubled], doubled 32-bit.
+  RowKernel convert16[2][2];
+  RowKernel pack24[2];
+  RowKernel copy32Doubled;
+  // Whole 8-byte blocks.
+  void (*copyBlocks)(uint8_t* d, const uint8_t* s, uint32_t blocks);
+};
+
+// The best set this processor runs; null where there is no vector unit.
+const VectorKernels* Vector();
+
+// The two sets, for the selection and the tests; null where not built.
+const VectorKernels* BaseKernels();
+const VectorKernels* Avx2Kernels();
+
+}  // namespace orvik

@@ -1,0 +1,201 @@
+// Each set of vector kernels this processor can run, against plain reference loops. The
+// routine tests see only the set the toolkit picks; these cover the others too.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "display/display.h"
+#include "gfx/vector_kernels.h"
+#include "gfx_fixtures.h"
+
+namespace {
+
+using namespace gfxtest;
+
+struct KernelSet {
+  const char* name;
+  const orvik::VectorKernels* kernels;
+};
+
+std::vector<KernelSet> AvailableSets() {
+  std::vector<KernelSet> sets;
+  if (orvik::BaseKernels() != nullptr) sets.push_back({"base", orvik::BaseKernels()});
+#if defined(__x86_64__) || defined(__i386__)
+  if (__builtin_cpu_supports("avx2") && orvik::Avx2Kernels() != nullptr)
+    sets.push_back({"avx2", orvik::Avx2Kernels()});
+#endif
+  return sets;
+}
+
+uint32_t Scaled(uint32_t p, uint32_t level, bool top) {
+  uint32_t r = top ? p & 0xFF000000 : 0;
+  for (int shift = 0; shift < 24; shift += 8) r |= (Channel(p, shift) * level / 256) << shift;
+  return r;
+}
+
+TEST(VectorKernels, MatchPlainLoops) {
+  std::mt19937 random(30);
+  for (const KernelSet& set : AvailableSets()) {
+    SCOPED_TRACE(set.name);
+    const orvik::VectorKernels& k = *set.kernels;
+    const std::vector<uint32_t> a = RandomPixels(random, kPixels),
+                                b = RandomPixels(random, kPixels);
+    std::vector<uint8_t> mask(kPixels);
+    for (auto& m : mask) m = static_cast<uint8_t>(random());
+
+    for (uint16_t level : {0, 1, 99, 255, 256}) {
+      std::vector<uint32_t> frame = a;
+      k.scaleFrame(frame.data(), level);
+      for (int i = 0; i < kPixels; ++i) ASSERT_EQ(frame[i], Scaled(a[i], level, true)) << level;
+    }
+    std::vector<uint32_t> frame = a;
+    k.maskFrame(frame.data(), mask.data());
+    for (int i = 0; i < kPixels; ++i) ASSERT_EQ(frame[i], Scaled(a[i], mask[i], false));
+    frame = a;
+    k.brightenFrame(frame.data(), 0x373737);
+    for (int i = 0; i < kPixels; ++i)
+      ASSERT_EQ(frame[i], (a[i] & 0xFF000000) | AddSat(a[i], 0x373737));
+    std::vector<uint16_t> map(kPixels);
+    for (auto& e : map) e = static_cast<uint16_t>(random());
+    for (int offsets : {0x0000, 0x0101, 0xFFFF, 0x80C3}) {
+      k.textureLookup(frame.data(), map.data(), b.data(), offsets & 0xFF, offsets >> 8);
+      for (int i = 0; i < kPixels; ++i) {
+        const int u = (map[i] + offsets) & 0xFF, v = ((map[i] >> 8) + (offsets >> 8)) & 0xFF;
+        ASSERT_EQ(frame[i], b[v * 256 + u]) << std::hex << offsets;
+      }
+    }
+    for (uint16_t level : {0, 77, 255}) {
+      frame = a;
+      k.crossFade(frame.data(), b.data(), level);
+      for (int i = 0; i < kPixels; ++i) {
+        uint32_t expected = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+          expected |=
+              (Channel(a[i], shift) * level / 256 + Channel(b[i], shift) * (255 - level) / 256)
+              << shift;
+        }
+        ASSERT_EQ(frame[i], expected) << level;
+      }
+    }
+  }
+}
+
+TEST(VectorKernels, SpriteAreasOfEveryWidth) {
+  std::mt19937 random(31);
+  const std::vector<uint32_t> background = RandomPixels(random, kPixels);
+  for (const KernelSet& set : AvailableSets()) {
+    SCOPED_TRACE(set.name);
+    const orvik::VectorKernels& k = *set.kernels;
+    for (int width = 1; width <= 40; ++width) {
+      const Sprite s = RandomSprite(random, width, 3);
+      const uint16_t level = static_cast<uint16_t>(random() % 256);
+      std::vector<uint32_t> added = background, levelled = background, blended = background;
+      k.addArea(added.data() + 5, s.pixels.data(), width, width, 3);
+      k.addAreaLevel(levelled.data() + 5, s.pixels.data(), width, width, 3, level);
+      k.blendArea(blended.data() + 5, s.pixels.data(), width, width, 3, level);
+      for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < width; ++c) {
+          const int at = r * kWidth + 5 + c;
+          const uint32_t p = s.At(c, r), d = background[at], q = Scaled(p, level, true);
+          ASSERT_EQ(added[at], p == 0 ? d : (p & 0xFF000000) | AddSat(d, p)) << width;
+          ASSERT_EQ(levelled[at], q == 0 ? d : (q & 0xFF000000) | AddSat(d, q)) << width;
+          const uint32_t mix =
+              (p & 0xFF000000) | (Scaled(p, level, false) + Scaled(d, 255 - level, false));
+          ASSERT_EQ(blended[at], p == 0x00FF00FF ? d : mix) << width;
+        }
+        EXPECT_EQ(added[r * kWidth + 5 + width], background[r * kWidth + 5 + width]);
+      }
+    }
+  }
+}
+
+TEST(VectorKernels, ScaledRowsAndRotatedRuns) {
+  std::mt19937 random(33);
+  const std::vector<uint32_t> background = RandomPixels(random, kPixels);
+  const Sprite s = RandomSprite(random, 16, 16);
+  for (const KernelSet& set : AvailableSets()) {
+    SCOPED_TRACE(set.name);
+    const orvik::VectorKernels& k = *set.kernels;
+    for (int32_t columns = 1; columns <= 30; ++columns) {
+      std::vector<int32_t> sourceColumns(columns);
+      for (auto& c : sourceColumns) c = static_cast<int32_t>(random() % 16);
+      for (int32_t level : {-1, 0, 140}) {
+        std::vector<uint32_t> frame = background;
+        k.addScaled({frame.data() + 7, s.pixels.data(), 16, sourceColumns.data(), columns, 2, 5,
+                     300, level});
+        for (int j = 2; j < 5; ++j) {
+          for (int i = 0; i < columns; ++i) {
+            const int at = (j - 2) * kWidth + 7 + i;
+            const uint32_t raw = s.At(sourceColumns[i], (j * 300) >> 8);
+            const uint32_t p = level < 0 ? raw : Scaled(raw, level, true);
+            ASSERT_EQ(frame[at],
+                      raw == 0 ? background[at] : (p & 0xFF000000) | AddSat(background[at], p))
+                << columns << " " << level;
+          }
+        }
+      }
+      std::vector<uint32_t> frame = background;
+      const uint32_t u = (1 << 16) + random() % 65536, v = (15u << 16) + random() % 65536;
+      const uint32_t pu = random() % 20000,
+                     pv = static_cast<uint32_t>(-static_cast<int32_t>(random() % 20000));
+      k.addRotatedRun(frame.data() + 11, s.pixels.data(), 16, u, v, pu, pv, columns);
+      for (int i = 0; i < columns; ++i) {
+        const uint32_t su = (u + (i + 1) * pu) >> 16, sv = (v + (i + 1) * pv) >> 16;
+        const uint32_t p = s.At(su, sv), d = background[11 + i];
+        ASSERT_EQ(frame[11 + i], p == 0 ? d : (p & 0xFF000000) | AddSat(d, p))
+            << columns << " " << i;
+      }
+    }
+  }
+}
+
+TEST(VectorKernels, PresentationRowsAndCopies) {
+  std::mt19937 random(32);
+  const std::vector<uint32_t> row = RandomPixels(random, 512);
+  for (const KernelSet& set : AvailableSets()) {
+    SCOPED_TRACE(set.name);
+    const orvik::VectorKernels& k = *set.kernels;
+    for (uint32_t width : {1u, 7u, 9u, 320u, 511u}) {
+      for (int doubled = 0; doubled < 2; ++doubled) {
+        const uint32_t copies = doubled ? 2 : 1;
+        for (int is555 = 0; is555 < 2; ++is555) {
+          std::vector<uint8_t> line(2 * 512 * 4 + 16, 0xCD), expected = line;
+          for (uint32_t x = 0; x < width; ++x) {
+            uint16_t q = orvik::To565(row[x]);
+            if (is555) q = orvik::To555(q);
+            for (uint32_t c = 0; c < copies; ++c)
+              std::memcpy(&expected[(x * copies + c) * 2], &q, 2);
+          }
+          k.convert16[is555][doubled](line.data(), row.data(), width);
+          ASSERT_EQ(line, expected) << width << " 555 " << is555 << " doubled " << doubled;
+        }
+        if (k.pack24[doubled] != nullptr) {
+          std::vector<uint8_t> line(2 * 512 * 3 + 16, 0xCD), expected = line;
+          for (uint32_t x = 0; x < width; ++x) {
+            for (uint32_t c = 0; c < copies; ++c)
+              std::memcpy(&expected[(x * copies + c) * 3], &row[x], 3);
+          }
+          k.pack24[doubled](line.data(), row.data(), width);
+          ASSERT_EQ(line, expected) << width << " doubled " << doubled;
+        }
+      }
+      std::vector<uint8_t> line(2 * 512 * 4 + 16, 0xCD), expected = line;
+      for (uint32_t x = 0; x < width; ++x) {
+        std::memcpy(&expected[8 * x], &row[x], 4);
+        std::memcpy(&expected[8 * x + 4], &row[x], 4);
+      }
+      k.copy32Doubled(line.data(), row.data(), width);
+      ASSERT_EQ(line, expected) << width;
+    }
+    for (uint32_t blocks : {0u, 1u, 3u, 17u, 32000u}) {
+      std::vector<uint8_t> source(8 * 32000 + 8), target(source.size(), 0);
+      for (auto& byte : source) byte = static_cast<uint8_t>(random());
+      k.copyBlocks(target.data() + 1, source.data(), blocks);
+      ASSERT_EQ(std::memcmp(target.data() + 1, source.data(), 8 * blocks), 0) << blocks;
+      ASSERT_EQ(target[1 + 8 * blocks], 0) << blocks;
+    }
+  }
+}
+
+}  // namespace
