@@ -28,6 +28,7 @@ struct ConfigWindow {
   std::deque<HostMessage> pending;  // clicks of the last frame, handed out one by one
   bool closePending = false;        // the close box was used while the dialog was open
   bool firstFrame = true;
+  bool loading = false;  // after "GO!": repainted for the log, deaf to the viewer
 } config;
 
 ImU32 Grey(int level) {
@@ -143,8 +144,13 @@ bool Frame(const ConfigView& view, AudioSetup* dialog = nullptr, bool* accepted 
            bool closing = false) {
   ImGui::SetCurrentContext(config.context);
   ImGui_ImplSDL2_NewFrame();
+  ImGuiIO& io = ImGui::GetIO();
+  if (config.loading) {
+    // The mouse is read from its state, not from events: keep it off the controls.
+    io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+    for (bool& down : io.MouseDown) down = false;
+  }
   ImGui::NewFrame();
-  const ImGuiIO& io = ImGui::GetIO();
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(io.DisplaySize);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
@@ -272,6 +278,7 @@ void SdlConfigOpen(const ConfigView& view) {
   config.bitmap = SdlPictureTexture(config.renderer, DemoBitmap, DemoBitmapWidth, DemoBitmapHeight);
   config.view = view;
   config.firstFrame = true;
+  config.loading = false;
   SDL_ShowWindow(config.window);
   Frame(view);
   Frame(view);  // ImGui settles its layout in the second frame
@@ -303,6 +310,7 @@ void SdlConfigRepaint(const ConfigView& view) {
   config.view = view;
   if (!config.window) return;
   // No message loop runs while loading: the window only shows the log, it does not react.
+  config.loading = true;
   SDL_PumpEvents();
   Frame(view);
 }

@@ -277,7 +277,10 @@ void SdlDemoOpen(const std::string& title) {
   demo.scale = o.scale;
   demo.filter = o.filter;
   demo.fullscreen = !o.window;
-  if (!SdlStartVideo("DEMOWINDOW")) return;
+  if (!SdlStartVideo("DEMOWINDOW")) {
+    std::fprintf(stderr, "veyrun: the display went away: %s\n", SDL_GetError());
+    return;
+  }
   // Hidden until the renderer exists: making one may re-create the window underneath.
   const uint32_t flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN |
                          (demo.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -289,11 +292,17 @@ void SdlDemoOpen(const std::string& title) {
                     ? SDL_CreateWindow("", desktop.x, desktop.y, desktop.w, desktop.h, flags)
                     : SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
                                        SDL_WINDOWPOS_CENTERED, 640, 480, flags);
-  if (!demo.window) return;
+  if (!demo.window) {
+    std::fprintf(stderr, "veyrun: cannot open the demo window: %s\n", SDL_GetError());
+    return;
+  }
   SdlSetIcon(demo.window);
   demo.renderer = SDL_CreateRenderer(demo.window, -1, SDL_RENDERER_PRESENTVSYNC);
   if (!demo.renderer) demo.renderer = SDL_CreateRenderer(demo.window, -1, SDL_RENDERER_SOFTWARE);
-  if (!demo.renderer) return;
+  if (!demo.renderer) {
+    std::fprintf(stderr, "veyrun: cannot draw into the demo window: %s\n", SDL_GetError());
+    return;
+  }
   demo.pixelScale = SdlPixelScale(demo.window, demo.renderer);
   demo.overlay = ImGui::CreateContext();
   ImGui::SetCurrentContext(demo.overlay);

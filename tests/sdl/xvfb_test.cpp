@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "fixture/fixture.h"
+#include "x_close.h"
 
 namespace orvik {
 namespace {
@@ -310,6 +311,23 @@ TEST_F(XvfbRun, WindowedDemoSavesAScreenshotAndEndsNormally) {
   const Image saved = ReadPng(start / "veyrun-001.png");
   EXPECT_EQ(saved.width, 320);
   EXPECT_EQ(saved.height, 240);
+}
+
+// The close box of either window ends the program at once with status 0: no fade and
+// no message box from the demo window.
+TEST_F(XvfbRun, ClosingEitherWindowEndsAtOnceWithStatusZero) {
+  const struct {
+    std::vector<std::string> args;
+    const char* windowClass;
+  } cases[] = {{{}, "BRKDEMOCFG"}, {{"--go"}, "DEMOWINDOW"}};
+  for (const auto& c : cases) {
+    Start(c.args);
+    const std::string window = WaitForWindow(c.windowClass);
+    ASSERT_FALSE(window.empty()) << c.windowClass << ReadFile(dir_ / "stderr.txt");
+    ASSERT_TRUE(SendWindowClose(window));
+    EXPECT_EQ(Wait(), 0) << c.windowClass;
+    EXPECT_EQ(ReadFile(dir_ / "stderr.txt").find("User interruption"), std::string::npos);
+  }
 }
 
 }  // namespace
