@@ -189,22 +189,26 @@ TEST_F(EndToEnd, MissingModuleEndsBeforeTheLibraryIsOpened) {
 
 TEST_F(EndToEnd, LibraryThatCannotBeOpenedForUpdateIsRefused) {
   WriteFixtures();
-  fs::permissions(dir_ / "vey.dat",
-                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  const RunResult readOnly = Run({}, true);
-  EXPECT_EQ(readOnly.status, 1);
-  EXPECT_EQ(readOnly.err,
-            "veyrun: vey.dat: cannot open for update: Permission denied\nError loading filelib!\n");
-  std::vector<std::string> log = NormalLog();
-  log.resize(6);
-  EXPECT_EQ(Lines(readOnly.out), log);
-
   fs::remove(dir_ / "vey.dat");
   const RunResult missing = Run({});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err,
             "veyrun: vey.dat: cannot open for update: No such file or directory\n"
             "Error loading filelib!\n");
+
+  WriteLibrary(dir_);
+  fs::permissions(dir_ / "vey.dat",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const RunResult readOnly = Run({}, true);
+  if (readOnly.status == 126 || readOnly.status == 127) {
+    GTEST_SKIP() << "the program cannot be run as an unprivileged user from this build folder";
+  }
+  EXPECT_EQ(readOnly.status, 1);
+  EXPECT_EQ(readOnly.err,
+            "veyrun: vey.dat: cannot open for update: Permission denied\nError loading filelib!\n");
+  std::vector<std::string> log = NormalLog();
+  log.resize(6);
+  EXPECT_EQ(Lines(readOnly.out), log);
 }
 
 TEST_F(EndToEnd, ModeTheDisplayRefusesEndsBeforeAnyPart) {
