@@ -34,6 +34,17 @@ double Luma(Rgb c) {
   return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
 }
 
+Rgb Gradient(const std::vector<ColourStop>& stops, double t) {
+  if (t <= stops.front().t) return Hex(stops.front().rgb);
+  for (size_t i = 1; i < stops.size(); ++i) {
+    if (t <= stops[i].t) {
+      const double k = (t - stops[i - 1].t) / (stops[i].t - stops[i - 1].t);
+      return Mix(Hex(stops[i - 1].rgb), Hex(stops[i].rgb), k);
+    }
+  }
+  return Hex(stops.back().rgb);
+}
+
 Canvas::Canvas(int32_t w, int32_t h, Rgb fill)
     : width(w), height(h), pixels(w * h, fill), clear(w * h, 0) {}
 

@@ -21,6 +21,13 @@ Rgb Hex(uint32_t rgb);  // 0xRRGGBB
 Rgb CosinePalette(double t, Rgb a, Rgb b, Rgb c, Rgb d);
 double Luma(Rgb c);
 
+struct ColourStop {
+  double t;
+  uint32_t rgb;
+};
+// A ramp through the stops (t increasing), linear between them, held at the ends.
+Rgb Gradient(const std::vector<ColourStop>& stops, double t);
+
 struct Canvas {
   int32_t width = 0, height = 0;
   std::vector<Rgb> pixels;

@@ -52,7 +52,7 @@ Canvas CreatureTail() {
       const double a = Atan2(dy, dx);
       const double lobe = std::fabs(Cos(a * 2.5));
       const double fin = Glow(std::max(0.0, r - 13 * lobe), 3, 0.5);
-      c.At(x, y) = Mix(Hex(0xFFE060), Hex(0x40E0A0), Smoothstep(2, 12, r)) * (fin * 0.7);
+      c.At(x, y) = Mix(Hex(0xB0FFD0), Hex(0x30C0A0), Smoothstep(1, 8, r)) * (fin * 0.6);
     }
   }
   FadeBorder(&c, 2);
@@ -89,11 +89,11 @@ Canvas TunnelTexture() {
       const double warp = TileFbm(u, v, 4, 4, 511);
       // Columns run along the tunnel's depth: ribs across them become rings.
       const double rib = 0.5 + 0.5 * Cos(2 * Pi * (8 * u + 0.6 * warp));
-      const double vein = Smoothstep(0.035, 0.0, std::fabs(TileFbm(u, v, 6, 5, 512) - 0.5));
+      const double vein = Smoothstep(0.03, 0.0, std::fabs(TileFbm(u, v, 3, 3, 512) - 0.5));
       const double flesh = TileFbm(u, v, 16, 4, 513);
       Rgb colour = Mix(Hex(0x06302A), Hex(0x3AB890), rib * rib) * (0.7 + 0.5 * flesh);
       colour = colour + Hex(0xFFB050) * (Smoothstep(0.85, 1.0, rib) * 0.35);
-      colour = Mix(colour, Hex(0xC0FF60), vein * 0.6);
+      colour = Mix(colour, Hex(0x9AE070), vein * 0.3);
       c.At(x, y) = colour;
     }
   }

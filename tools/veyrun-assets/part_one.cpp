@@ -11,37 +11,49 @@ namespace veyrun {
 
 namespace {
 
-// A thick swaying stalk from the ground up, with a bulb at its tip and a few leaves.
+// A thick swaying stalk from the ground up with a few fronds; its tip either carries
+// a bulb or curls up like a young fern.
 struct Stalk {
   std::vector<double> path;
   double r0, r1;
   double bulbX, bulbY, bulbR;
   double minX, maxX;
-  std::vector<double> leaves;  // x0, y0, x1, y1 per leaf
+  std::vector<double> leaves;  // x0, y0, x1, y1 per frond
 };
 
 Stalk MakeStalk(double x, double ground, double height, double sway, double phase, double r0,
                 double bulb, Random* random) {
   Stalk s;
-  const int32_t steps = 14;
+  const int32_t steps = 24;
+  const double curl = bulb > 0 ? 0.0 : (random->Unit() < 0.5 ? -1.0 : 1.0) * (3.5 + random->Unit());
+  const double ds = height / steps;
+  double px = x, py = ground;
+  s.minX = s.maxX = x;
   for (int32_t i = 0; i <= steps; ++i) {
     const double t = static_cast<double>(i) / steps;
-    s.path.push_back(x + sway * t * t * Sin(phase + t * 2.6));
-    s.path.push_back(ground - height * t);
+    s.path.push_back(px);
+    s.path.push_back(py);
+    s.minX = std::min(s.minX, px);
+    s.maxX = std::max(s.maxX, px);
+    const double curlT = Smoothstep(0.55, 1.0, t);
+    const double heading = sway * 0.02 * Sin(phase + t * 3.0) * t + curl * curlT * curlT;
+    const double step = ds * (1.0 - 0.55 * curlT);  // the curl tightens as it winds
+    px += Sin(heading) * step;
+    py -= Cos(heading) * step;
   }
   s.r0 = r0;
-  s.r1 = std::max(1.2, r0 * 0.35);
+  s.r1 = std::max(1.1, r0 * 0.3);
   s.bulbX = s.path[2 * steps];
   s.bulbY = s.path[2 * steps + 1];
   s.bulbR = bulb;
-  for (int32_t i = 3; i < steps - 1; i += 3) {
-    const double side = (i / 3) % 2 ? 1.0 : -1.0;
+  for (int32_t i = 4; i < steps * 0.6; i += 4) {
+    const double side = (i / 4) % 2 ? 1.0 : -1.0;
     const double lx = s.path[2 * i], ly = s.path[2 * i + 1];
-    const double len = 6 + random->Unit() * 8;
-    s.leaves.insert(s.leaves.end(), {lx, ly, lx + side * len, ly - len * 0.7});
+    const double len = 7 + random->Unit() * 9;
+    s.leaves.insert(s.leaves.end(), {lx, ly, lx + side * len, ly - len * 0.45});
   }
-  s.minX = x - std::fabs(sway) - 24;
-  s.maxX = x + std::fabs(sway) + 24;
+  s.minX -= 26;
+  s.maxX += 26;
   return s;
 }
 
@@ -50,8 +62,10 @@ double StalkSdf(const Stalk& s, double x, double y) {
   double d = PathSdf(x, y, s.path, s.r0, s.r1);
   if (s.bulbR > 0) d = SmoothUnion(d, CircleSdf(x, y, s.bulbX, s.bulbY, s.bulbR), 2.0);
   for (size_t i = 0; i + 3 < s.leaves.size(); i += 4) {
-    d = std::min(d, CapsuleSdf(x, y, s.leaves[i], s.leaves[i + 1], s.leaves[i + 2], s.leaves[i + 3],
-                               2.2, 0.8));
+    d = SmoothUnion(
+        d,
+        CapsuleSdf(x, y, s.leaves[i], s.leaves[i + 1], s.leaves[i + 2], s.leaves[i + 3], 3.0, 0.7),
+        1.5);
   }
   return d;
 }
@@ -77,6 +91,22 @@ Canvas Silhouette(const Field& d, Rgb top, Rgb bottom, Rgb rim) {
     }
   }
   return c;
+}
+
+// Two eyes and a small mouth on a head whose centre column is cx.
+void AddFace(std::vector<Shape>* shapes, double cx, double eyeY, double spacing, double mouthY,
+             double size) {
+  const Rgb dark = Hex(0x20141A), lips = Hex(0x9A4A48);
+  for (double side : {-1.0, 1.0}) {
+    const double ex = cx + side * spacing;
+    shapes->push_back(
+        {[=](double x, double y) { return EllipseSdf(x, y, ex, eyeY, size, size * 1.3); }, dark});
+  }
+  shapes->push_back({[=](double x, double y) {
+                       return CapsuleSdf(x, y, cx - size * 2, mouthY, cx + size * 2, mouthY,
+                                         size * 0.6, size * 0.6);
+                     },
+                     lips});
 }
 
 }  // namespace
@@ -201,7 +231,7 @@ Canvas MusicianFigure() {
   MakeTransparent(&c);
   const Rgb skin = Hex(0xE8B894), shirt = Hex(0x6A4CA0), trousers = Hex(0x2E2A50);
   const Rgb hair = Hex(0x3A2218), wood = Hex(0xC8782E), dark = Hex(0x3A2010);
-  const std::vector<Shape> shapes = {
+  std::vector<Shape> shapes = {
       {[](double x, double y) { return EllipseSdf(x, y, 50, 44, 14, 19); }, hair},
       {[](double x, double y) { return CapsuleSdf(x, y, 44, 100, 39, 142, 7, 5); }, trousers},
       {[](double x, double y) { return CapsuleSdf(x, y, 58, 100, 64, 142, 7, 5); }, trousers},
@@ -223,6 +253,7 @@ Canvas MusicianFigure() {
       {[](double x, double y) { return CapsuleSdf(x, y, 64, 62, 78, 60, 4.5, 4); }, shirt},
       {[](double x, double y) { return CapsuleSdf(x, y, 78, 60, 84, 52, 4, 3.5); }, skin},
   };
+  AddFace(&shapes, 51, 38, 4, 44, 1.3);
   DrawFigure(&c, shapes, Hex(0x140C1C), Hex(0xFFF0E0));
   return c;
 }
@@ -264,7 +295,7 @@ Canvas ArtistFigure() {
   MakeTransparent(&c);
   const Rgb skin = Hex(0xE0B088), smock = Hex(0xD9902F), legs = Hex(0x4A3020);
   const Rgb beret = Hex(0x8A2030), woodPalette = Hex(0xE8C890), handle = Hex(0x6A4020);
-  const std::vector<Shape> shapes = {
+  std::vector<Shape> shapes = {
       {[](double x, double y) { return CapsuleSdf(x, y, 66, 118, 60, 170, 8, 6); }, legs},
       {[](double x, double y) { return CapsuleSdf(x, y, 82, 118, 90, 170, 8, 6); }, legs},
       {[](double x, double y) { return EllipseSdf(x, y, 57, 172, 10, 5); }, Hex(0x20140C)},
@@ -288,6 +319,7 @@ Canvas ArtistFigure() {
       {[](double x, double y) { return CircleSdf(x, y, 18, 110, 3); }, Hex(0x6A40C0)},
       {[](double x, double y) { return CapsuleSdf(x, y, 42, 96, 34, 104, 5, 4); }, skin},
   };
+  AddFace(&shapes, 75, 46, 5, 53, 1.6);
   DrawFigure(&c, shapes, Hex(0x1C0E06), Hex(0xFFF4D8));
   return c;
 }
@@ -297,7 +329,7 @@ Canvas CharacterFigure() {
   MakeTransparent(&c);
   const Rgb skin = Hex(0xF0C4A0), dress = Hex(0xC0506E), hair = Hex(0x5A1E2A);
   const Rgb pet = Hex(0x7FD6C8);
-  const std::vector<Shape> shapes = {
+  std::vector<Shape> shapes = {
       {[](double x, double y) { return CapsuleSdf(x, y, 43, 126, 42, 144, 4, 4); }, skin},
       {[](double x, double y) { return CapsuleSdf(x, y, 57, 126, 58, 144, 4, 4); }, skin},
       {[](double x, double y) { return EllipseSdf(x, y, 40, 145, 7, 3.5); }, Hex(0x2A1018)},
@@ -324,6 +356,7 @@ Canvas CharacterFigure() {
        pet},
       {[](double x, double y) { return CircleSdf(x, y, 86, 20, 2.6); }, Hex(0x10302C)},
   };
+  AddFace(&shapes, 50, 37, 4, 42, 1.3);
   DrawFigure(&c, shapes, Hex(0x1E0812), Hex(0xFFE8F0));
   return c;
 }

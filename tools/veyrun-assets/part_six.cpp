@@ -20,8 +20,9 @@ Canvas GlowBackground() {
       const double streak = Fbm1(Fract(a), 48, 3, 601);
       const double silk = TileFbm(x / 320.0, y / 320.0, 6, 5, 602);
       const double t = Clamp(r / 260.0 + 0.15 * (streak - 0.5), 0.0, 1.0);
-      Rgb colour =
-          CosinePalette(t, {0.8, 0.5, 0.45}, {0.25, 0.35, 0.2}, {0.8, 1.0, 0.9}, {0.0, 0.05, 0.3});
+      Rgb colour = Gradient(
+          {{0.0, 0xFFF4D0}, {0.12, 0xFFC060}, {0.32, 0xF07040}, {0.58, 0xD03A70}, {1.0, 0x6A1E7A}},
+          t);
       colour = colour * (0.75 + 0.45 * streak) * (0.85 + 0.3 * silk);
       colour = colour + Hex(0xFFF0C0) * (Glow(r, 60, 0.002) * 0.6);
       c.At(x, y) = colour;

@@ -62,10 +62,10 @@ Canvas DeepSeaBackground() {
 
 Canvas Flower(bool open) {
   Canvas c(120, 79);
-  const double bx = 60, by = 28;
+  const double bx = 60, by = 31;
   const int32_t petals = 7;
   const double turn = open ? Pi / petals : 0.0;
-  const double length = open ? 23.0 : 19.0;
+  const double length = open ? 27.0 : 23.0;
   std::vector<double> stem;
   for (int i = 0; i <= 10; ++i) {
     const double t = i / 10.0;
@@ -85,7 +85,7 @@ Canvas Flower(bool open) {
       const double a = Atan2(dy, dx) - turn;
       // Petals: a rose curve whose lobes reach out to the given length.
       const double lobe = std::fabs(Cos(a * petals * 0.5));
-      const double edge = length * (0.35 + 0.65 * lobe * lobe);
+      const double edge = length * (0.3 + 0.7 * Sqrt(lobe));
       const double petal = Glow(std::max(0.0, r - edge), 5, 0.35);
       const double veins = 0.75 + 0.25 * Cos(a * petals * 3.0);
       const Rgb petalColour = Mix(Hex(0xFF70B0), Hex(0xFFB060), Smoothstep(4, edge, r));

@@ -52,19 +52,26 @@ Canvas SpiralEmblem() {
       const double dx = x + 0.5 - centre, dy = y + 0.5 - centre;
       const double r = Sqrt(dx * dx + dy * dy);
       const double a = Atan2(dy, dx);
-      // Two logarithmic arms; dust from noise breaks them up.
-      const double wind = a - 2.4 * Log(1 + r / 6.0);
+      // Two logarithmic arms, broken up a little by dust.
+      const double wind = a - 2.2 * Log(1 + r / 5.0);
       double arms = 0.5 + 0.5 * Cos(2 * wind);
-      arms = arms * arms * arms;
-      const double dust = TileFbm(x / 87.0, y / 87.0, 5, 4, 331);
-      const double fall = Smoothstep(41.5, 8, r);
-      const double knots = Smoothstep(0.68, 0.8, TileFbm(x / 87.0, y / 87.0, 9, 2, 332));
-      Rgb colour = Mix(Hex(0x5A70FF), Hex(0xB070FF), Smoothstep(10, 38, r)) *
-                   (arms * fall * (0.45 + 0.8 * dust));
-      colour = colour + Hex(0xFF90C0) * (knots * arms * fall * 0.8);
-      colour = colour + Hex(0xFFF0C8) * Glow(r, 16, 0.05);
+      arms = arms * arms;
+      const double dust = TileFbm(x / 87.0, y / 87.0, 6, 4, 331);
+      const double fall = Smoothstep(41.0, 6.0, r);
+      Rgb colour = Mix(Hex(0x90B0FF), Hex(0x9050F0), Smoothstep(8, 36, r)) *
+                   (arms * fall * (0.6 + 0.7 * dust) * 1.1);
+      colour = colour + Hex(0x3040A0) * (fall * 0.18);
+      colour = colour + Hex(0xFFF2D0) * Glow(r, 15, 0.04);
       c.At(x, y) = colour;
     }
+  }
+  // Young stars along the arms.
+  Random random{0xD5A7u};
+  for (int i = 0; i < 60; ++i) {
+    const double r = 6 + 32 * random.Unit(), arm = random.Unit() < 0.5 ? 0.0 : Pi;
+    const double a = 2.2 * Log(1 + r / 5.0) + arm + (random.Unit() - 0.5) * 0.5;
+    c.Add(static_cast<int32_t>(centre + r * Cos(a)), static_cast<int32_t>(centre + r * Sin(a)),
+          Hex(0xFFD0F0) * (0.5 * Smoothstep(40, 20, r)));
   }
   FadeBorder(&c, 4);
   return c;

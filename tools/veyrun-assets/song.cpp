@@ -1,5 +1,6 @@
 #include "song.h"
 
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -233,12 +234,13 @@ struct Writer {
   }
 
   // A melody, one token per row: a note ("E5", "G#4"), "--" to hold it, "==" to release
-  // it, "." for nothing. Held notes get a gentle vibrato after their first rows.
+  // it, "." for nothing, moved by transpose semitones. Held notes get a gentle vibrato
+  // after their first rows.
   void Melody(uint32_t channel, uint8_t instrument, int32_t volume, const std::string& text,
-              int32_t start = 0) {
+              int32_t transpose = 0) {
     std::istringstream in(text);
     std::string token;
-    int32_t row = start, held = -1;
+    int32_t row = 0, held = -1;
     while (in >> token) {
       if (token == "--") {
         if (held >= 0 && row - held >= 3) Effect(row, channel, FxVibrato, 0x34);
@@ -246,7 +248,7 @@ struct Writer {
         Put(row, channel, orvik::XmKeyOff, 0);
         held = -1;
       } else if (token != ".") {
-        Put(row, channel, Note(token), instrument, volume);
+        Put(row, channel, Note(token) + transpose, instrument, volume);
         held = row;
       } else {
         held = -1;
@@ -258,6 +260,11 @@ struct Writer {
   // Lowers a channel's volume row by row, from `from` at row first to 0 at row last.
   void FadeOut(uint32_t channel, int32_t first, int32_t last, int32_t from) {
     for (int32_t r = first; r <= last; ++r) Volume(r, channel, from * (last - r) / (last - first));
+  }
+
+  // Releases held notes that would otherwise sing on into the next section.
+  void Release(int32_t row, std::initializer_list<uint32_t> channels) {
+    for (uint32_t ch : channels) Put(row, ch, orvik::XmKeyOff, 0);
   }
 
   void GlobalVolume(int32_t row, int32_t volume) { Effect(row, ChCtrl, FxGlobalVolume, volume); }
@@ -291,22 +298,22 @@ XmPattern Position(int32_t pos) {
       w.Hit(0, "Am");
       w.Drums(DrumStyle::Four);
       w.BassLine("Am F C G", BassStyle::Drive, 44);
-      w.Pads("Am F C G", 26);
+      w.Pads("Am F C G", 30);
       break;
     case 2:
       w.Hit(0, "Am");
       w.Drums(DrumStyle::Four);
       w.BassLine("Am F C G", BassStyle::Drive, 44);
-      w.Pads("Am F C G", 26);
+      w.Pads("Am F C G", 30);
       w.ChipArpeggio("Am F C G", 22);
       break;
     case 3:
       w.Hit(0, "Am");
       w.Drums(DrumStyle::Break);
       w.BassLine("Am Em F G", BassStyle::Sync, 46);
-      w.Pads("Am Em F G", 24);
+      w.Pads("Am Em F G", 28);
       w.ChipArpeggio("Am Em F G", 16, 4);
-      w.Melody(ChLead, Lead, 40,
+      w.Melody(ChLead, Lead, 48,
                "A4 -- C5 -- E5 -- -- -- D5 -- C5 -- B4 -- C5 -- "
                "B4 -- -- -- G4 -- -- -- E4 -- G4 -- B4 -- -- -- "
                "A4 -- C5 -- F5 -- -- -- E5 -- D5 -- C5 -- A4 -- "
@@ -316,8 +323,8 @@ XmPattern Position(int32_t pos) {
       w.Hit(0, "Am");
       w.Drums(DrumStyle::Break);
       w.BassLine("Am F C G", BassStyle::Sync, 46);
-      w.Pads("Am F C G", 24);
-      w.Melody(ChLead, Lead, 40,
+      w.Pads("Am F C G", 28);
+      w.Melody(ChLead, Lead, 48,
                "E5 -- -- -- C5 -- A4 -- E5 -- -- -- G5 -- E5 -- "
                "F5 -- -- -- C5 -- A4 -- F5 -- -- -- A5 -- F5 -- "
                "G5 -- -- -- E5 -- C5 -- G5 -- -- -- C6 -- G5 -- "
@@ -328,25 +335,25 @@ XmPattern Position(int32_t pos) {
       w.Hit(0, "Am");
       w.Drums(DrumStyle::Four, 0, 2);
       w.BassLine("Am F G Em", BassStyle::Drive, 44, 0, 2);
-      w.Pads("Am F G Em", 28);
-      w.Melody(ChLead, Lead, 42,
+      w.Pads("Am F G Em", 32);
+      w.Melody(ChLead, Lead, 50,
                "A5 -- -- -- -- -- -- -- E5 -- -- -- A5 -- C6 -- "
                "B5 -- -- -- -- -- -- -- A5 -- -- -- F5 -- -- -- "
                "G5 -- -- -- -- -- -- -- D5 -- -- -- B4 -- D5 -- "
                "E5 -- -- -- -- -- -- -- -- -- -- -- -- -- -- --");
       w.Put(48, ChBass, Note("E2"), Bass, 40);
-      for (uint32_t ch : {ChPad1, ChPad2, ChPad3}) w.FadeOut(ch, 49, 63, 28);
-      w.FadeOut(ChLead, 52, 63, 42);
+      for (uint32_t ch : {ChPad1, ChPad2, ChPad3}) w.FadeOut(ch, 49, 63, 32);
+      w.FadeOut(ChLead, 52, 63, 50);
       w.FadeOut(ChBass, 50, 60, 40);
       break;
     case 6:  // the cosmos: sparkling arpeggios, a half-time beat, a rising fill at the end
-      w.Pads("Am F C G", 28);
+      w.Pads("Am F C G", 32);
       w.ChipArpeggio("Am F C G", 22, 4, true);
       w.Drums(DrumStyle::Half, 1, 3, 52);
       w.BassLine("Am F C G", BassStyle::Long, 36);
       w.Put(55, ChFx, Note("C4"), Riser, 44);
       w.Fill(57, 63, 24, 62);
-      for (int32_t r = 57; r <= 63; ++r) w.Put(r, ChBass, Note("G2") + (r - 57), Bass, 40);
+      for (int32_t r = 57; r <= 63; ++r) w.Put(r, ChBass, Note("D2") + (r - 57), Bass, 40);
       w.Put(60, ChKick, Note("C4"), Kick, 56);
       w.Put(62, ChKick, Note("C4"), Kick, 60);
       break;
@@ -354,8 +361,8 @@ XmPattern Position(int32_t pos) {
       w.Hit(0, "Am");
       w.Drums(DrumStyle::Four);
       w.BassLine("Am G F E", BassStyle::Drive, 44);
-      w.Pads("Am G F E", 24);
-      w.Melody(ChLead, Lead, 40,
+      w.Pads("Am G F E", 28);
+      w.Melody(ChLead, Lead, 48,
                "A4 -- B4 -- C5 -- -- -- B4 -- A4 -- -- -- E4 -- "
                "G4 -- A4 -- B4 -- -- -- D5 -- -- -- B4 -- G4 -- "
                "F4 -- A4 -- C5 -- -- -- F5 -- -- -- E5 -- C5 -- "
@@ -365,22 +372,22 @@ XmPattern Position(int32_t pos) {
       w.Drums(DrumStyle::Sixteenth, 0, 2);
       w.BassLine("Am G F E", BassStyle::Drive, 44, 0, 2);
       w.BassLine("Am G F E", BassStyle::Long, 40, 3, 3);
-      w.Pads("Am G F E", 24);
+      w.Pads("Am G F E", 28);
       w.ChipArpeggio("Am G F E", 14, 4);
-      w.Melody(ChLead, Lead, 40,
+      w.Melody(ChLead, Lead, 48,
                "E5 -- -- -- C5 -- A4 -- C5 -- E5 -- A5 -- -- -- "
                "G5 -- -- -- D5 -- B4 -- D5 -- G5 -- B5 -- -- -- "
                "A5 -- -- -- F5 -- C5 -- F5 -- A5 -- C6 -- -- -- "
                "B5 -- -- -- G#5 -- -- -- E5 -- -- -- -- -- -- --");
-      for (uint32_t ch : {ChPad1, ChPad2, ChPad3}) w.FadeOut(ch, 49, 63, 24);
-      w.FadeOut(ChLead, 52, 63, 40);
+      for (uint32_t ch : {ChPad1, ChPad2, ChPad3}) w.FadeOut(ch, 49, 63, 28);
+      w.FadeOut(ChLead, 52, 63, 48);
       w.Fill(56, 63, 18, 58);
       break;
     case 9:  // the spore: sixteenth-note bass and hats, driving towards the theme
       w.Drums(DrumStyle::Sixteenth, 0, 2);
       w.Drums(DrumStyle::Four, 3, 3);
       w.BassLine("F G Am Am", BassStyle::Pulse, 44);
-      w.Pads("F G Am Am", 24);
+      w.Pads("F G Am Am", 28);
       w.ChipArpeggio("F G Am Am", 20);
       w.Put(55, ChFx, Note("C4"), Riser, 40);
       w.Fill(58, 63, 28, 60);
@@ -389,27 +396,28 @@ XmPattern Position(int32_t pos) {
       w.Hit(0, "Am");
       w.Drums(DrumStyle::Four);
       w.BassLine("Am F C G", BassStyle::Drive, 44);
-      w.Pads("Am F C G", 26);
-      w.Melody(ChLead, Lead, 44, themeA);
+      w.Pads("Am F C G", 30);
+      w.Melody(ChLead, Lead, 52, themeA);
       break;
     case 11:  // the theme answered as the tunnel comes in
       w.Drums(DrumStyle::Break);
       w.BassLine("Am F C G", BassStyle::Sync, 46);
-      w.Pads("Am F C G", 26);
+      w.Pads("Am F C G", 30);
       w.ChipArpeggio("Am F C G", 16, 2, true);
-      w.Melody(ChLead, Lead, 44, themeB);
+      w.Melody(ChLead, Lead, 52, themeB);
       break;
     case 12:  // the climax, fading out with the picture
       w.Hit(0, "Am");
       w.Drums(DrumStyle::Sixteenth);
       w.BassLine("Am F C G", BassStyle::Drive, 46);
-      w.Pads("Am F C G", 26);
-      w.Melody(ChLead, Lead, 44, themeB);
-      w.Melody(ChAlt, Bell, 30, themeA);
+      w.Pads("Am F C G", 30);
+      w.Melody(ChLead, Lead, 52, themeB);
+      w.Melody(ChAlt, Bell, 34, themeA, -12);
       for (int32_t r = 48; r <= 63; ++r) w.GlobalVolume(r, 64 * (63 - r) / 16);
       break;
     case 13:  // the glowing chains: airy voices, glassy echoes, no beat
       w.GlobalVolume(0, 64);
+      w.Release(0, {ChLead, ChAlt});
       w.Pads("Am F C G", 40, AirPad);
       w.Broken("Am F C G", 26, {0, 4, 10});
       w.Drums(DrumStyle::Air);
@@ -421,7 +429,7 @@ XmPattern Position(int32_t pos) {
       w.Drums(DrumStyle::Air);
       for (int32_t r = 0; r < 56; r += 8) w.Put(r, ChKick, Note("C4"), Kick, 40);
       w.BassLine("Am F C G", BassStyle::Long, 30);
-      w.Melody(ChLead, Lead, 30,
+      w.Melody(ChLead, Lead, 38,
                "E5 -- -- -- -- -- -- -- -- -- -- -- D5 -- C5 -- "
                "C5 -- -- -- -- -- -- -- A4 -- -- -- -- -- -- -- "
                "G4 -- -- -- -- -- -- -- C5 -- -- -- E5 -- -- -- "
@@ -433,9 +441,9 @@ XmPattern Position(int32_t pos) {
       w.Hit(0, "Am");
       w.Drums(DrumStyle::Half);
       w.BassLine("Am F C G", BassStyle::Long, 40);
-      w.Pads("Am F C G", 28);
+      w.Pads("Am F C G", 32);
       w.Broken("Am F C G", 18, {8});
-      w.Melody(ChLead, Lead, 40,
+      w.Melody(ChLead, Lead, 48,
                "E5 -- -- -- -- -- -- -- A5 -- -- -- -- -- -- -- "
                "G5 -- -- -- F5 -- -- -- E5 -- -- -- C5 -- -- -- "
                "D5 -- -- -- -- -- -- -- E5 -- -- -- G5 -- -- -- "
@@ -444,9 +452,9 @@ XmPattern Position(int32_t pos) {
     case 16:  // the outro: down to A minor, fading with the picture
       w.Drums(DrumStyle::Half, 0, 1, 48);
       w.BassLine("Am F G Am", BassStyle::Long, 36);
-      w.Pads("Am F G Am", 28);
+      w.Pads("Am F G Am", 32);
       w.Broken("Am F G Am", 16, {0, 8});
-      w.Melody(ChLead, Lead, 38,
+      w.Melody(ChLead, Lead, 44,
                "C5 -- -- -- -- -- -- -- B4 -- -- -- A4 -- -- -- "
                "A4 -- -- -- -- -- -- -- -- -- -- -- G4 -- -- -- "
                "B4 -- -- -- -- -- -- -- D5 -- -- -- -- -- -- -- "

@@ -222,7 +222,7 @@ orvik::XmInstrument MakePad() {
       [](int32_t k, double f) { return (1.0 / k) * LowPass(f, 1400, 0.8); }, 0.9);
   sample.volume = 40;
   orvik::XmInstrument pad = Wrap("pad", std::move(sample));
-  pad.volumeEnvelope.points = {{0, 0}, {14, 52}, {40, 64}};
+  pad.volumeEnvelope.points = {{0, 24}, {10, 56}, {40, 64}};
   pad.volumeEnvelope.sustain = true;
   pad.volumeEnvelope.sustainPoint = 2;
   pad.fadeout = 700;
@@ -239,7 +239,7 @@ orvik::XmInstrument MakeAirPad() {
   orvik::XmSample sample = Ensemble("air", {261, 262, 264}, amp, 0.9);
   sample.volume = 40;
   orvik::XmInstrument air = Wrap("air", std::move(sample));
-  air.volumeEnvelope.points = {{0, 0}, {30, 48}, {70, 64}};
+  air.volumeEnvelope.points = {{0, 12}, {30, 48}, {70, 64}};
   air.volumeEnvelope.sustain = true;
   air.volumeEnvelope.sustainPoint = 2;
   air.fadeout = 400;
