@@ -11,8 +11,10 @@ namespace {
 
 volatile std::sig_atomic_t escapeSignalled = 0;
 
-void OnInterrupt(int) {
+// The first interrupt is the Escape key; the next one ends the process as usual.
+void OnInterrupt(int number) {
   escapeSignalled = 1;
+  std::signal(number, SIG_DFL);
 }
 
 // Hands every presented screen to the PNG writer and the running hash, as asked.
@@ -62,13 +64,8 @@ class HeadlessHost : public Host {
   void AudioSetupDialog(AudioSetup*) override {}
 
   void DemoOpen() override {
-    // While the demo plays, the first interrupt from the terminal is its Escape key;
-    // a second one ends the process as usual.
-    struct sigaction action = {};
-    action.sa_handler = OnInterrupt;
-    action.sa_flags = SA_RESETHAND;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
   }
   HostMessage DemoPeek() override {
     if (escapeSignalled) {
