@@ -246,6 +246,35 @@ bool IsEnter(const SDL_Event& e) {
          (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER);
 }
 
+bool IsInput(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+    case SDL_TEXTINPUT:
+    case SDL_QUIT:
+      return true;
+    default:
+      return IsCloseEvent(e);
+  }
+}
+
+// Blocks for the next event, then takes what is queued up to the next click, key or
+// close, which it returns unhandled. Mouse moves and window events only feed ImGui, so
+// a burst of them costs one frame, not one each. Type 0: nothing but those came.
+SDL_Event NextInput() {
+  SDL_Event e{};
+  if (!SDL_WaitEvent(&e)) return SDL_Event{};
+  ImGui::SetCurrentContext(config.context);
+  do {
+    if (IsInput(e)) return e;
+    ImGui_ImplSDL2_ProcessEvent(&e);
+  } while (SDL_PollEvent(&e));
+  return SDL_Event{};
+}
+
 }  // namespace
 
 SDL_Window* SdlConfigWindow() {
@@ -294,10 +323,8 @@ HostMessage SdlConfigWait(const ConfigView& view) {
       config.pending.pop_front();
       return m;
     }
-    SDL_Event e;
-    if (!SDL_WaitEvent(&e)) continue;
+    const SDL_Event e = NextInput();
     if (IsCloseEvent(e)) return {HostEvent::Close, 0};
-    ImGui::SetCurrentContext(config.context);
     if (IsEnter(e) && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId))
       return {HostEvent::GoClicked, 0};
     ImGui_ImplSDL2_ProcessEvent(&e);
@@ -321,8 +348,7 @@ void SdlAudioSetupDialog(AudioSetup* setup) {
   bool accepted = false;
   bool closed = Frame(config.view, &edit, &accepted);
   while (!closed) {
-    SDL_Event e;
-    if (!SDL_WaitEvent(&e)) continue;
+    const SDL_Event e = NextInput();
     bool closing = false;
     if (IsCloseEvent(e)) {
       config.closePending = true;  // the dialog closes as cancelled, then the window
@@ -332,7 +358,6 @@ void SdlAudioSetupDialog(AudioSetup* setup) {
     } else if (IsEnter(e)) {
       closing = accepted = true;
     } else {
-      ImGui::SetCurrentContext(config.context);
       ImGui_ImplSDL2_ProcessEvent(&e);
     }
     closed = Frame(config.view, &edit, &accepted, closing);
