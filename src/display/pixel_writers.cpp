@@ -56,15 +56,13 @@ constexpr uint32_t OutBytes() {
 }
 
 template <class Writing, bool Doubled>
-void WriteRow(uint8_t* line, const void* row, uint32_t width) {
+void WriteRow(uint8_t* line, uint8_t* below, const void* row, uint32_t width) {
   const auto* source = static_cast<const typename Writing::Source*>(row);
   constexpr uint32_t bytes = OutBytes<Writing>();
-  for (uint32_t x = 0; x < width; ++x) {
-    Writing::Put(line, source[x]);
-    line += bytes;
-    if constexpr (Doubled) {
-      Writing::Put(line, source[x]);
-      line += bytes;
+  for (uint32_t x = 0, at = 0; x < width; ++x) {
+    for (int copy = 0; copy < (Doubled ? 2 : 1); ++copy, at += bytes) {
+      Writing::Put(line + at, source[x]);
+      if (below != nullptr) Writing::Put(below + at, source[x]);
     }
   }
 }
@@ -76,7 +74,7 @@ RowWriter Pick(bool doubled) {
 
 // Unchanged values at single width are a plain copy of the row.
 template <uint32_t Bytes>
-void CopyRow(uint8_t* line, const void* row, uint32_t width) {
+void CopyRow(uint8_t* line, uint8_t*, const void* row, uint32_t width) {
   std::memcpy(line, row, Bytes * width);
 }
 

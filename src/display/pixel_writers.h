@@ -11,7 +11,9 @@ enum class Placement { None, Single, Doubled };
 // a 32-bit one), three bytes blue, green, red, or the whole 32-bit value.
 enum class PixelWriting { None, Copy16, Convert16, Pack24, Copy32 };
 
-using RowWriter = void (*)(uint8_t* line, const void* row, uint32_t width);
+// Writes one frame row into one screen line; the doubled writers also write the same
+// pixels into the line below when below is not null.
+using RowWriter = void (*)(uint8_t* line, uint8_t* below, const void* row, uint32_t width);
 
 // The writer for one pixel writing; 16-bit output is repacked to 555 when is555 is set.
 // Null for PixelWriting::None.

@@ -1,7 +1,5 @@
 // Presentation: the geometry fixed at display set-up, and the per-frame conversion and
 // writing of a frame into the locked primary surface.
-#include <cstring>
-
 #include "display/display.h"
 #include "display/pixel_writers.h"
 #include "platform/platform.h"
@@ -82,17 +80,16 @@ void WriteFrame(uint8_t* base, const void* frame) {
     case Placement::Single: {
       uint8_t* line = base + centreOffset + columnOffset;
       for (uint32_t r = 0; r < frameHeight; ++r, row += rowBytes, line += surfacePitch) {
-        presentation.writeRow(line, row, frameWidth);
+        presentation.writeRow(line, nullptr, row, frameWidth);
       }
       return;
     }
     case Placement::Doubled: {
       // The line below repeats the doubled line, unless interlaced leaves it untouched.
-      const uint32_t lineBytes = 2 * frameWidth * outputBytesPerPixel;
       uint8_t* line = base + doubledCentreOffset;
       for (uint32_t r = 0; r < frameHeight; ++r, row += rowBytes, line += 2 * surfacePitch) {
-        presentation.writeRow(line, row, frameWidth);
-        if (interlace != 1) std::memcpy(line + surfacePitch, line, lineBytes);
+        presentation.writeRow(line, interlace == 1 ? nullptr : line + surfacePitch, row,
+                              frameWidth);
       }
       return;
     }

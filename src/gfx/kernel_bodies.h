@@ -235,40 +235,52 @@ inline uint16_t To16One(uint32_t p) {
   return Is555 ? To555(To565(p)) : To565(p);
 }
 
+// Stores one vector at offset bytes into the line, and into the line below if there is one.
+inline void StoreLines(uint8_t* line, uint8_t* below, uint32_t offset, Vec v) {
+  simd::Store(line + offset, v);
+  if (below != nullptr) simd::Store(below + offset, v);
+}
+
+inline void CopyLines(uint8_t* line, uint8_t* below, uint32_t offset, const void* bytes,
+                      size_t count) {
+  std::memcpy(line + offset, bytes, count);
+  if (below != nullptr) std::memcpy(below + offset, bytes, count);
+}
+
 template <bool Is555, bool Doubled>
-void Convert16RowV(uint8_t* line, const void* row, uint32_t width) {
+void Convert16RowV(uint8_t* line, uint8_t* below, const void* row, uint32_t width) {
   const auto* source = static_cast<const uint32_t*>(row);
-  uint32_t x = 0;
+  uint32_t x = 0, at = 0;
   if constexpr (Doubled) {
     // A pixel in both halves of a 32-bit word is the pixel written twice.
-    for (; x + N <= width; x += N, line += 4 * N) {
+    for (; x + N <= width; x += N, at += 4 * N) {
       const Vec q = To16<Is555>(simd::Load(source + x));
-      simd::Store(line, simd::Or(q, simd::ShiftLeft32(q, 16)));
+      StoreLines(line, below, at, simd::Or(q, simd::ShiftLeft32(q, 16)));
     }
   } else {
-    for (; x + 2 * N <= width; x += 2 * N, line += 4 * N) {
-      simd::Store(line, simd::Narrow32To16(To16<Is555>(simd::Load(source + x)),
-                                           To16<Is555>(simd::Load(source + x + N))));
+    for (; x + 2 * N <= width; x += 2 * N, at += 4 * N) {
+      simd::Store(line + at, simd::Narrow32To16(To16<Is555>(simd::Load(source + x)),
+                                                To16<Is555>(simd::Load(source + x + N))));
     }
   }
   for (; x < width; ++x) {
     const uint16_t q = To16One<Is555>(source[x]);
-    for (int copy = 0; copy < (Doubled ? 2 : 1); ++copy, line += 2) std::memcpy(line, &q, 2);
+    for (int copy = 0; copy < (Doubled ? 2 : 1); ++copy, at += 2) CopyLines(line, below, at, &q, 2);
   }
 }
 
-void Copy32DoubledRowV(uint8_t* line, const void* row, uint32_t width) {
+void Copy32DoubledRowV(uint8_t* line, uint8_t* below, const void* row, uint32_t width) {
   const auto* source = static_cast<const uint32_t*>(row);
-  uint32_t x = 0;
-  for (; x + N <= width; x += N, line += 8 * N) {
+  uint32_t x = 0, at = 0;
+  for (; x + N <= width; x += N, at += 8 * N) {
     Vec low, high;
     simd::Double32(simd::Load(source + x), &low, &high);
-    simd::Store(line, low);
-    simd::Store(line + 4 * N, high);
+    StoreLines(line, below, at, low);
+    StoreLines(line, below, at + 4 * N, high);
   }
-  for (; x < width; ++x, line += 8) {
-    std::memcpy(line, source + x, 4);
-    std::memcpy(line + 4, source + x, 4);
+  for (; x < width; ++x, at += 8) {
+    const uint32_t pair[2] = {source[x], source[x]};
+    CopyLines(line, below, at, pair, 8);
   }
 }
 
@@ -277,30 +289,31 @@ void Copy32DoubledRowV(uint8_t* line, const void* row, uint32_t width) {
 // sixteen bytes, so the last four pixels of a line go one by one: nothing is written past
 // the line's last pixel.
 template <bool Doubled>
-void Pack24RowV(uint8_t* line, const void* row, uint32_t width) {
+void Pack24RowV(uint8_t* line, uint8_t* below, const void* row, uint32_t width) {
   const auto* source = static_cast<const uint32_t*>(row);
   const char z = -128;
   const __m128i single = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, z, z, z, z);
   const __m128i firstPair = _mm_setr_epi8(0, 1, 2, 0, 1, 2, 4, 5, 6, 4, 5, 6, z, z, z, z);
   const __m128i secondPair = _mm_setr_epi8(8, 9, 10, 8, 9, 10, 12, 13, 14, 12, 13, 14, z, z, z, z);
-  uint32_t x = 0;
+  const auto store = [&](uint32_t at, __m128i v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(line + at), v);
+    if (below != nullptr) _mm_storeu_si128(reinterpret_cast<__m128i*>(below + at), v);
+  };
+  uint32_t x = 0, at = 0;
   for (; x + 8 <= width; x += 4) {
     const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x));
     if constexpr (Doubled) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(line), _mm_shuffle_epi8(p, firstPair));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(line + 12), _mm_shuffle_epi8(p, secondPair));
-      line += 24;
+      store(at, _mm_shuffle_epi8(p, firstPair));
+      store(at + 12, _mm_shuffle_epi8(p, secondPair));
+      at += 24;
     } else {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(line), _mm_shuffle_epi8(p, single));
-      line += 12;
+      store(at, _mm_shuffle_epi8(p, single));
+      at += 12;
     }
   }
   for (; x < width; ++x) {
-    for (int copy = 0; copy < (Doubled ? 2 : 1); ++copy, line += 3) {
-      line[0] = static_cast<uint8_t>(source[x]);
-      line[1] = static_cast<uint8_t>(source[x] >> 8);
-      line[2] = static_cast<uint8_t>(source[x] >> 16);
-    }
+    for (int copy = 0; copy < (Doubled ? 2 : 1); ++copy, at += 3)
+      CopyLines(line, below, at, source + x, 3);
   }
 }
 #endif

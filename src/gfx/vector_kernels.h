@@ -6,8 +6,9 @@
 
 namespace orvik {
 
-// One frame row into one screen line (see display/pixel_writers.h).
-using RowKernel = void (*)(uint8_t* line, const void* row, uint32_t width);
+// One frame row into one screen line, and into the line below when below is not null
+// (doubled writers only; see display/pixel_writers.h).
+using RowKernel = void (*)(uint8_t* line, uint8_t* below, const void* row, uint32_t width);
 
 // A resized sprite's drawn part: the frame pixel of its first drawn column on each row,
 // the source column of every drawn column, and the rows with their 8.8 step.

@@ -168,8 +168,13 @@ TEST(VectorKernels, PresentationRowsAndCopies) {
             for (uint32_t c = 0; c < copies; ++c)
               std::memcpy(&expected[(x * copies + c) * 2], &q, 2);
           }
-          k.convert16[is555][doubled](line.data(), row.data(), width);
+          std::vector<uint8_t> below = line;
+          k.convert16[is555][doubled](line.data(), doubled ? below.data() : nullptr, row.data(),
+                                      width);
           ASSERT_EQ(line, expected) << width << " 555 " << is555 << " doubled " << doubled;
+          if (doubled) {
+            ASSERT_EQ(below, expected) << width << " 555 " << is555;
+          }
         }
         if (k.pack24[doubled] != nullptr) {
           std::vector<uint8_t> line(2 * 512 * 3 + 16, 0xCD), expected = line;
@@ -177,8 +182,12 @@ TEST(VectorKernels, PresentationRowsAndCopies) {
             for (uint32_t c = 0; c < copies; ++c)
               std::memcpy(&expected[(x * copies + c) * 3], &row[x], 3);
           }
-          k.pack24[doubled](line.data(), row.data(), width);
+          std::vector<uint8_t> below = line;
+          k.pack24[doubled](line.data(), doubled ? below.data() : nullptr, row.data(), width);
           ASSERT_EQ(line, expected) << width << " doubled " << doubled;
+          if (doubled) {
+            ASSERT_EQ(below, expected) << width;
+          }
         }
       }
       std::vector<uint8_t> line(2 * 512 * 4 + 16, 0xCD), expected = line;
@@ -186,8 +195,13 @@ TEST(VectorKernels, PresentationRowsAndCopies) {
         std::memcpy(&expected[8 * x], &row[x], 4);
         std::memcpy(&expected[8 * x + 4], &row[x], 4);
       }
-      k.copy32Doubled(line.data(), row.data(), width);
+      std::vector<uint8_t> below = line;
+      k.copy32Doubled(line.data(), below.data(), row.data(), width);
       ASSERT_EQ(line, expected) << width;
+      ASSERT_EQ(below, expected) << width;
+      const std::vector<uint8_t> untouched = below;
+      k.copy32Doubled(line.data(), nullptr, row.data(), width);
+      ASSERT_EQ(below, untouched);
     }
     for (uint32_t blocks : {0u, 1u, 3u, 17u, 32000u}) {
       std::vector<uint8_t> source(8 * 32000 + 8), target(source.size(), 0);
