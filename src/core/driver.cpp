@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstring>
 
 #include "core/core.h"
@@ -18,6 +19,10 @@ void StartAtPosition(uint32_t position) {
   MusicSetPosition(position);
   for (int32_t waited = 0; waited < 1000 && MusicPosition() != position; ++waited) {
     WaitMilliseconds(1);
+  }
+  if (MusicPosition() != position) {
+    std::fprintf(stderr, "veyrun: the song has no position %u; it plays on from %u\n", position,
+                 MusicPosition());
   }
 }
 
