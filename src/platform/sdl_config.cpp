@@ -283,9 +283,12 @@ SDL_Window* SdlConfigWindow() {
 
 void SdlConfigOpen(const ConfigView& view) {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  config.window =
-      SDL_CreateWindow(view.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       windowWidth, windowHeight, SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+  // Centred across, and a little above the middle: the top sits 150 above it, not 157.
+  SDL_Rect screen{0, 0, 1024, 768};
+  SDL_GetDisplayBounds(0, &screen);
+  config.window = SDL_CreateWindow(view.title.c_str(), screen.x + screen.w / 2 - 300,
+                                   screen.y + screen.h / 2 - 150, windowWidth, windowHeight,
+                                   SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (config.window && !config.renderer)
     config.renderer = SDL_CreateRenderer(config.window, -1, SDL_RENDERER_PRESENTVSYNC);
   if (config.window && !config.renderer)

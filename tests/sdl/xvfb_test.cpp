@@ -276,12 +276,16 @@ TEST_F(XvfbRun, ConfigurationWindowShowsTheModeListAndTheLogAndEnterPressesGo) {
   EXPECT_EQ(Wait(), 1) << ReadFile(dir_ / "stderr.txt");
 }
 
-// --go: the demo covers the screen; Escape fades out, the box is confirmed, status 0.
+// --go: the demo covers the screen and Alt+Enter makes it a window; Escape fades out,
+// the box is confirmed, status 0.
 TEST_F(XvfbRun, GoRunsTheDemoFullScreenAndEscapeAbortsWithStatusZero) {
   Start({"--go"});
   const std::string demo = WaitForWindow("DEMOWINDOW");
   ASSERT_FALSE(demo.empty()) << ReadFile(dir_ / "stderr.txt");
   EXPECT_EQ(Geometry(demo), "1024x768");
+  // Alt+Enter leaves full screen for a window twice the 320 x 240 picture.
+  Key(demo, "alt+Return");
+  EXPECT_EQ(WaitFor([&] { return Geometry(demo) == "640x480" ? "window" : ""; }), "window");
   Key(demo, "Escape");
   const std::string box = WaitForCaption("User interruption");
   ASSERT_FALSE(box.empty()) << ReadFile(dir_ / "stderr.txt");
