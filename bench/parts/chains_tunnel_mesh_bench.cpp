@@ -2,6 +2,7 @@
 // one memcpy of a frame measured in the same run (the "x_memcpy" counter).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -23,6 +24,19 @@ std::vector<uint32_t> Noise(size_t count, uint32_t seed) {
   for (uint32_t& p : pixels) {
     seed = seed * 1664525u + 1013904223u;
     p = seed >> 8;
+  }
+  return pixels;
+}
+
+// A luminous cell: bright in the middle, exactly black outside its circle.
+std::vector<uint32_t> Glow(int32_t size) {
+  std::vector<uint32_t> pixels(size_t(size) * size);
+  for (int32_t y = 0; y < size; ++y) {
+    for (int32_t x = 0; x < size; ++x) {
+      const double dx = (x + 0.5) / size * 2 - 1, dy = (y + 0.5) / size * 2 - 1;
+      const auto level = uint32_t(std::max(0.0, 1 - dx * dx - dy * dy) * 255);
+      pixels[y * size + x] = level / 4 << 16 | level << 8 | level * 3 / 4;
+    }
   }
   return pixels;
 }
@@ -116,12 +130,10 @@ void PartFive(benchmark::State& state) {
   orvik::InitTables();
   auto s = std::make_unique<veyrun::PartFiveState>();
   std::vector<uint32_t> lens = Noise(veyrun::TexturePixels, 4),
-                        tunnel = Noise(veyrun::TexturePixels, 5), sprites = Noise(3 * 32 * 32, 6);
+                        tunnel = Noise(veyrun::TexturePixels, 5), sprite = Glow(32);
   std::memcpy(s->lensTexture, lens.data(), lens.size() * 4);
   std::memcpy(s->tunnelTexture, tunnel.data(), tunnel.size() * 4);
-  s->head = {sprites.data(), 32, 32};
-  s->body = {sprites.data() + 1024, 32, 32};
-  s->tail = {sprites.data() + 2048, 32, 32};
+  s->head = s->body = s->tail = {sprite.data(), 32, 32};
   orvik::ResetRand();
   veyrun::SeedCreatures(*s);
   veyrun::BuildLensAndTunnelMaps(*s);

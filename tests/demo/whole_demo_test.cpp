@@ -1,0 +1,121 @@
+// The whole demo with its default content, played headless with the silent device from
+// the first song position to the end, in real time: every part draws the positions it
+// owns, and the run lasts as long as the song does up to the end of position 16.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <libopenmpt/libopenmpt.hpp>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path buildDir = ORVIK_BUILD_DIR;
+
+struct Pump {
+  uint32_t call;
+  int32_t drawn;
+  uint32_t position, row, clock;  // clock: ms
+};
+
+std::vector<Pump> ReadSyncLog(const fs::path& path) {
+  std::vector<Pump> pumps;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    Pump p{};
+    if (std::sscanf(line.c_str(), "%u %d %u %u %u", &p.call, &p.drawn, &p.position, &p.row,
+                    &p.clock) == 5)
+      pumps.push_back(p);
+  }
+  return pumps;
+}
+
+// The share of pixels of a screen with any channel above a dim grey.
+double LitShare(const fs::path& png) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, png.c_str())) return -1;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return -1;
+  size_t lit = 0;
+  for (size_t i = 0; i < pixels.size(); i += 3)
+    lit += pixels[i] > 24 || pixels[i + 1] > 24 || pixels[i + 2] > 24;
+  return double(lit) / double(image.width * image.height);
+}
+
+// Seconds from the start of the song to the first row of a position.
+double SongSecondsTo(const fs::path& module, int32_t position) {
+  std::ifstream in(module, std::ios::binary);
+  openmpt::module song(in);
+  return song.set_position_order_row(position, 0);
+}
+
+// The part that owns each song position, 1 to 6.
+int32_t PartOf(uint32_t position) {
+  const uint32_t ends[6] = {6, 7, 9, 10, 13, 17};
+  for (int32_t part = 0; part < 6; ++part)
+    if (position < ends[part]) return part + 1;
+  return 0;
+}
+
+TEST(WholeDemo, PlaysEveryPartInItsPositionsForTheLengthOfTheSong) {
+  ASSERT_TRUE(fs::exists(buildDir / "vey.xm") && fs::exists(buildDir / "vey.dat"))
+      << "the default content is generated into the build folder";
+  char pattern[] = "/tmp/veyrun-demo-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path dir = pattern;
+  fs::create_directories(dir / "frames");
+  const std::string command = "cd '" + dir.string() + "' && '" + (buildDir / "veyrun").string() +
+                              "' --headless --data '" + buildDir.string() +
+                              "' --frames frames --sync-log sync.txt > out.txt 2> err.txt";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  std::ifstream errors(dir / "err.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(errors), {}), "");
+
+  const std::vector<Pump> pumps = ReadSyncLog(dir / "sync.txt");
+  ASSERT_GT(pumps.size(), 1000u);
+  EXPECT_EQ(pumps.front().position, 0u);
+  EXPECT_EQ(pumps.front().row, 0u);
+  EXPECT_GE(pumps.back().position, 16u);
+
+  // For every position: frames drawn, and among those from the middle of the pattern
+  // (away from every fade and flash) none that is dark, so the part drew it.
+  std::map<uint32_t, int32_t> drawn, checked;
+  for (const Pump& p : pumps) {
+    if (!p.drawn || p.position > 16) continue;
+    ++drawn[p.position];
+    if (p.row < 20 || p.row > 30 || checked[p.position] >= 4) continue;
+    char name[32];
+    std::snprintf(name, sizeof name, "%06u.png", p.call);
+    const double lit = LitShare(dir / "frames" / name);
+    EXPECT_GT(lit, 0.25) << "part " << PartOf(p.position) << ", position " << p.position << ", row "
+                         << p.row << ": " << name;
+    ++checked[p.position];
+  }
+  for (uint32_t position = 0; position <= 16; ++position) {
+    EXPECT_GT(drawn[position], 100) << "position " << position;
+    EXPECT_EQ(checked[position], 4) << "position " << position;
+  }
+
+  // The run lasts from the song's first row until it reaches position 17; the pump's
+  // clock sees that to within a few ticks and the sound device's latency.
+  const double song = SongSecondsTo(buildDir / "vey.xm", 17);
+  const double run = (pumps.back().clock - pumps.front().clock) / 1000.0;
+  EXPECT_NEAR(run, song, 0.2) << "song to the end of position 16: " << song << " s";
+
+  fs::remove_all(dir);
+}
+
+}  // namespace
