@@ -168,6 +168,23 @@ BENCHMARK(WriteFrame)
 
 // ---- Pixels, lines and sprites ----
 
+// One row of 320 pixels, one call each.
+void PutPixelRow(benchmark::State& state) {
+  for (auto _ : state) {
+    for (int32_t x = 0; x < kWidth; ++x) orvik::PutPixel(frames().first.data(), x, 50, 0x00112233);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(PutPixelRow);
+
+void AddPixelRow(benchmark::State& state) {
+  for (auto _ : state) {
+    for (int32_t x = 0; x < kWidth; ++x) orvik::AddPixel(frames().first.data(), x, 50, 0x000F0F0F);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(AddPixelRow);
+
 void DrawAddLine(benchmark::State& state) {
   for (auto _ : state) {
     orvik::DrawAddLine(frames().first.data(), 10, 20, 300, 180);

@@ -275,13 +275,14 @@ void Copy32DoubledRowV(uint8_t* line, uint8_t* below, const void* row, uint32_t 
   for (; x + N <= width; x += N, at += 8 * N) {
     Vec low, high;
     simd::Double32(simd::Load(source + x), &low, &high);
-    StoreLines(line, below, at, low);
-    StoreLines(line, below, at + 4 * N, high);
+    simd::Store(line + at, low);
+    simd::Store(line + at + 4 * N, high);
   }
   for (; x < width; ++x, at += 8) {
     const uint32_t pair[2] = {source[x], source[x]};
-    CopyLines(line, below, at, pair, 8);
+    std::memcpy(line + at, pair, 8);
   }
+  if (below != nullptr) std::memcpy(below, line, at);
 }
 
 #if ORVIK_SIMD_AVX2
@@ -295,9 +296,10 @@ void Pack24RowV(uint8_t* line, uint8_t* below, const void* row, uint32_t width) 
   const __m128i single = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, z, z, z, z);
   const __m128i firstPair = _mm_setr_epi8(0, 1, 2, 0, 1, 2, 4, 5, 6, 4, 5, 6, z, z, z, z);
   const __m128i secondPair = _mm_setr_epi8(8, 9, 10, 8, 9, 10, 12, 13, 14, 12, 13, 14, z, z, z, z);
+  // The line below is copied once the line is done: the overlapping sixteen-byte stores
+  // would cost more than a copy of the finished line.
   const auto store = [&](uint32_t at, __m128i v) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(line + at), v);
-    if (below != nullptr) _mm_storeu_si128(reinterpret_cast<__m128i*>(below + at), v);
   };
   uint32_t x = 0, at = 0;
   for (; x + 8 <= width; x += 4) {
@@ -313,8 +315,9 @@ void Pack24RowV(uint8_t* line, uint8_t* below, const void* row, uint32_t width) 
   }
   for (; x < width; ++x) {
     for (int copy = 0; copy < (Doubled ? 2 : 1); ++copy, at += 3)
-      CopyLines(line, below, at, source + x, 3);
+      std::memcpy(line + at, source + x, 3);
   }
+  if (below != nullptr) std::memcpy(below, line, at);
 }
 #endif
 
