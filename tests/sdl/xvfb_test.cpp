@@ -297,10 +297,11 @@ TEST_F(XvfbRun, GoRunsTheDemoFullScreenAndEscapeAbortsWithStatusZero) {
 }
 
 // --window: twice the 320 x 240 picture. F12 saves the emulated screen at its own size
-// where the viewer started the program, not in the data folder.
+// where the viewer started the program, not in the data folder; F10 shows a note.
 TEST_F(XvfbRun, WindowedDemoSavesAScreenshotAndEndsNormally) {
   const fs::path start = dir_ / "start";
   fs::create_directories(start);
+  WriteModule(dir_ / "vey.xm", 16);  // 5.8 s: time for the keys and screenshots
   Start({"--go", "--window", "--data", dir_.string(), "--sync-log", (dir_ / "sync.txt").string()},
         start);
   const std::string demo = WaitForWindow("DEMOWINDOW");
@@ -309,6 +310,11 @@ TEST_F(XvfbRun, WindowedDemoSavesAScreenshotAndEndsNormally) {
   // Once the parts run, a frame has been shown.
   WaitFor([&] { return ReadFile(dir_ / "sync.txt"); });
   Key(demo, "F12");
+  // F10 puts a short note over the black bar above the 320 x 200 frame.
+  EXPECT_EQ(Screenshot(demo, "before.png").Count(12, 12, 300, 38, false), 0);
+  Key(demo, "F10");
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_GT(Screenshot(demo, "note.png").Count(12, 12, 300, 38, false), 20);
   EXPECT_EQ(Wait(), 1) << ReadFile(dir_ / "stderr.txt");
   EXPECT_NE(ReadFile(dir_ / "stderr.txt").find("screenshot saved as "), std::string::npos)
       << ReadFile(dir_ / "stderr.txt");
