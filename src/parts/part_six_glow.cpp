@@ -1,5 +1,6 @@
 // Part six's glow: the chains, their lines of light and the zoom, blur and dim that turn
 // them into trails streaming outward.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -24,12 +25,12 @@ int32_t Sign(int32_t v) {
 }
 
 void GlowBlock(uint8_t* trail, int32_t x, int32_t y, uint8_t b) {
-  for (int32_t row = y; row < y + 4; ++row) {
-    if (row < 0 || row >= H) continue;
-    for (int32_t col = x; col < x + 4; ++col) {
-      if (col < 0 || col >= W) continue;
+  const int32_t left = std::max(x, 0), right = std::min(x + 4, W);
+  const int32_t top = std::max(y, 0), bottom = std::min(y + 4, H);
+  for (int32_t row = top; row < bottom; ++row) {
+    for (int32_t col = left; col < right; ++col) {
       uint8_t& p = trail[row * W + col];
-      p = p + b > 255 ? 255 : static_cast<uint8_t>(p + b);
+      p = static_cast<uint8_t>(std::min(p + b, 255));
     }
   }
 }
@@ -157,7 +158,8 @@ void BlurGlow(PartSixState& state) {
     const uint8_t* down = mid + W;
     for (int32_t x = 0; x < W; ++x) columns[x + 1] = uint16_t(up[x] + mid[x] + down[x]);
     for (int32_t x = 0; x < W; ++x) {
-      const int32_t a = (columns[x] + columns[x + 1] + columns[x + 2] - mid[x]) >> 3;
+      // At most 8 x 255: the sums stay within 16 bits.
+      const auto a = uint16_t(uint16_t(columns[x] + columns[x + 1] + columns[x + 2] - mid[x]) >> 3);
       result[x] = uint8_t(a > 5 ? a - 5 : 0);
     }
     // The border columns (and rows) of the glow map are never written and stay 0.
