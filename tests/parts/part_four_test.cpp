@@ -24,6 +24,12 @@ uint32_t At(const Frame& f, int32_t x, int32_t y) {
   return f[y * W + x];
 }
 
+int32_t CountColour(const Frame& f, uint32_t colour) {
+  int32_t n = 0;
+  for (uint32_t p : f) n += p == colour;
+  return n;
+}
+
 // The face fill written straight from its description: every row and every span walked,
 // every pixel clipped on its own.
 void ReferenceFill(uint32_t* frame, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2,
@@ -88,6 +94,17 @@ TEST(PartFourFill, SpansAndRowsFollowTheRule) {
   EXPECT_EQ(flat, Blank());
 }
 
+TEST(PartFourFill, FacesAcrossTheWholeRangeFillOnlyTheFrame) {
+  // Corners at the ends of the 32-bit range, as a vertex at the viewer projects: the face
+  // holds the frame, so every pixel is filled, and only the frame's rows are walked.
+  Frame f = Blank();
+  veyrun::FillFace(f.data(), INT32_MIN, INT32_MIN, INT32_MAX, INT32_MIN, 160, INT32_MAX);
+  EXPECT_EQ(CountColour(f, MeshFillColour), orvik::WorkPixels);
+  Frame beside = Blank();
+  veyrun::FillFace(beside.data(), 400, INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX, INT32_MAX);
+  EXPECT_EQ(beside, Blank());
+}
+
 TEST(PartFourEdge, DrawsWhatTheToolkitLineDraws) {
   std::mt19937 gen(8);
   std::uniform_int_distribution<int32_t> coordinate(-2000, 2000);
@@ -134,12 +151,6 @@ struct TestMesh {
     return record;
   }
 };
-
-int32_t CountColour(const Frame& f, uint32_t colour) {
-  int32_t n = 0;
-  for (uint32_t p : f) n += p == colour;
-  return n;
-}
 
 TEST(PartFourMesh, FaceVisibility) {
   orvik::InitTables();
