@@ -1,6 +1,7 @@
 // veyrun: the demo. Without arguments it runs as it always did: the configuration
 // window, then the demo full screen. The options below add what viewers and makers of
 // demos expect; a bad option is reported and nothing is started.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "music/music.h"
 #include "parts/parts.h"
 #include "platform/backends.h"
+#include "platform/capture.h"
 
 namespace {
 
@@ -46,8 +48,21 @@ const char* const usage =
     "and a window; F10 cycles the scaling and F11 the filter; F12 saves a screenshot\n"
     "(veyrun-NNN.png in the working directory).\n"
     "\n"
+    "Capture: the demo runs headless on a virtual clock, every tick (33 ms) drawn, the sound\n"
+    "rendered with it; from --position N when given. Any of these options starts one.\n"
+    "  --capture FILE      the video with sound, made by the ffmpeg program: .mp4, .m4v or\n"
+    "                      .mov (H.264 and AAC) or .mkv; exactly 1000/33 frames per second\n"
+    "  --capture-scale N   enlarge each screen N times (1 to 16) with the mode's 4:3 aspect\n"
+    "                      (default: the largest N up to 1080 lines)\n"
+    "  --capture-lossless  FFV1 and FLAC in Matroska (.mkv) instead of H.264 and AAC\n"
+    "  --hashes FILE       one line per frame: pump call, screen hash, sound hash\n"
+    "  --wav FILE          the sound alone, 16-bit stereo\n"
+    "  --frames DIR        (as above) one PNG per frame, every tick\n"
+    "  --quiet             no progress bar and no summary on standard error\n"
+    "\n"
     "Exit status: 1 after a normal run or a start-up failure, 0 when the window is closed\n"
-    "or Escape aborts the demo, 2 for a bad option.\n";
+    "or Escape aborts the demo, 2 for a bad option. A capture ends with 0 when everything\n"
+    "it writes is complete, 1 otherwise, leaving nothing half-done behind.\n";
 
 struct Options {
   orvik::BackendOptions backend;
@@ -55,6 +70,8 @@ struct Options {
   bool headless = false;
   std::string dataDir;
   std::string syncLog;
+  orvik::CaptureOptions capture;
+  bool capturing = false;
 };
 
 std::FILE* syncLog = nullptr;
@@ -156,9 +173,34 @@ Options ParseOptions(int argc, char** argv) {
         BadOption("--position '" + text + "': not a song position 0 to 255");
       }
       options.driver.startPosition = int32_t(position);
+    } else if (name == "--capture") {
+      options.capture.videoFile = Absolute(value());
+    } else if (name == "--capture-scale") {
+      const std::string text = value();
+      char* end = nullptr;
+      errno = 0;
+      const long scale = std::strtol(text.c_str(), &end, 10);
+      if (text.empty() || *end != '\0' || errno != 0 || scale < 1 || scale > 16) {
+        BadOption("--capture-scale '" + text + "': a whole number 1 to 16");
+      }
+      options.capture.scale = uint32_t(scale);
+    } else if (name == "--capture-lossless") {
+      options.capture.lossless = true;
+    } else if (name == "--hashes") {
+      options.capture.hashesFile = Absolute(value());
+    } else if (name == "--wav") {
+      options.capture.wavFile = Absolute(value());
+    } else if (name == "--quiet") {
+      options.capture.quiet = true;
     } else {
       BadOption("unknown option '" + name + "'");
     }
+  }
+  options.capturing = !options.capture.videoFile.empty() || !options.capture.hashesFile.empty() ||
+                      !options.capture.wavFile.empty();
+  if ((options.capture.scale != 0 || options.capture.lossless) &&
+      options.capture.videoFile.empty()) {
+    BadOption("--capture-scale and --capture-lossless go with --capture FILE");
   }
   return options;
 }
@@ -167,6 +209,13 @@ Options ParseOptions(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   Options options = ParseOptions(argc, argv);
+  if (options.capturing) {
+    std::string error;
+    if (!orvik::CheckCapture(options.capture, &error)) {
+      std::fprintf(stderr, "veyrun: %s\n", error.c_str());
+      return 1;
+    }
+  }
   // Files and folders are made only once every option has been read and found good,
   // and none is left behind when one of them cannot be made.
   if (!options.syncLog.empty()) {
@@ -179,6 +228,7 @@ int main(int argc, char** argv) {
   }
   if (!options.backend.framesDir.empty()) {
     std::error_code error;
+    options.capture.framesDirMade = !std::filesystem::exists(options.backend.framesDir, error);
     std::filesystem::create_directories(options.backend.framesDir, error);
     if (error || !std::filesystem::is_directory(options.backend.framesDir)) {
       if (syncLog != nullptr) std::remove(options.syncLog.c_str());
@@ -196,16 +246,25 @@ int main(int argc, char** argv) {
     std::filesystem::current_path(options.dataDir, error);
     if (error) BadOption("--data " + options.dataDir + ": " + error.message());
   }
+  options.driver.captureSound = options.capturing;
   orvik::driverOptions = options.driver;
 
-  if (options.headless) {
+  if (options.capturing) {
+    // The capture writes the frames itself, one for every tick.
+    std::swap(options.capture.framesDir, options.backend.framesDir);
+    options.capture.totalHash = options.backend.hash;
+    options.capture.startPosition = uint32_t(std::max(0, options.driver.startPosition));
+    options.capture.endPosition = veyrun::demoParts[orvik::PartCount - 1].endPosition;
+    orvik::OpenCaptureBackend(options.backend, options.capture);
+  } else if (options.headless) {
     orvik::OpenHeadlessBackend(options.backend);
   } else if (!orvik::OpenSdlBackend(options.backend)) {
     std::fprintf(stderr, "veyrun: no display could be opened; running headless\n");
     orvik::OpenHeadlessBackend(options.backend);
   }
 
-  const int32_t status = orvik::RunDemo(veyrun::demoParts);
+  int32_t status = orvik::RunDemo(veyrun::demoParts);
+  if (options.capturing) status = orvik::FinishCapture();
   if (syncLog != nullptr) std::fclose(syncLog);
   return status;
 }

@@ -88,6 +88,9 @@ void LoadingDone();
 void Shutdown();
 // Ends the process at once with this exit status, output streams flushed.
 [[noreturn]] void EndProcess(int32_t status);
+// Null, or called by EndProcess first with the status; what it returns is the status the
+// process ends with. A capture uses it to remove what it has not finished.
+extern int32_t (*processEndHook)(int32_t status);
 
 // ---- The driver ----
 
@@ -105,6 +108,7 @@ struct DriverOptions {
   std::string modeText;        // preselect the mode list entry of exactly this text
   bool pressGo = false;        // "GO!" at once, without waiting for the viewer
   int32_t startPosition = -1;  // start the music at this song position
+  bool captureSound = false;   // the kit renders only when asked to (SoundOptionCapture)
 };
 extern DriverOptions driverOptions;
 

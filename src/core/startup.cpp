@@ -23,6 +23,7 @@ void FrameworkInit(DemoSettings demoSettings) {
   settings = demoSettings;
   ConfigWindowRun();
 
+  if (driverOptions.captureSound) SoundSetOption(SoundOptionCapture, 1);
   if (SoundInit() == 0) {
     SoundSetOption(SoundOptionSilent, 1);
     SoundInit();

@@ -58,7 +58,10 @@ void SoundClose();                          // ends the playback, releases the d
 const char* SoundVersionBanner();  // names the library that plays the music and its version
 
 void SoundRenderOffline(int16_t* stereo, uint32_t frames);  // capture mode: interleaved stereo
-uint32_t SoundMixRate();       // frames per second of the open output, 0 when closed
+uint32_t SoundMixRate();  // frames per second of the open output, 0 when closed
+// Seconds from the start of the song to row 0 of that position as the module plays it; the
+// whole song's length for a position past its end. For progress figures; -1 without a module.
+double SoundPositionTime(SoundModule* module, uint32_t position);
 AudioSetup& SoundSetup();      // the choices the setup dialog edits
 const char* SoundLastError();  // why the last SoundLoadModule or SoundInit failed
 

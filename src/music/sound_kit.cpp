@@ -492,6 +492,15 @@ uint32_t SoundMixRate() {
   return kit.rate;
 }
 
+double SoundPositionTime(SoundModule* module, uint32_t position) {
+  if (!module) return -1;
+  std::string error;
+  const std::unique_ptr<openmpt::module> player = MakePlayer(module->bytes, &error);
+  if (!player) return -1;
+  if (position >= uint32_t(player->get_num_orders())) return player->get_duration_seconds();
+  return player->set_position_order_row(int32_t(position), 0);
+}
+
 const char* SoundVersionBanner() {
   if (kit.banner.empty())
     kit.banner = "Music by libopenmpt " + openmpt::string::get("library_version");

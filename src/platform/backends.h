@@ -88,6 +88,10 @@ class VirtualClock : public Clock {
 // standard output, message boxes to standard error. SIGINT or SIGTERM stand for Escape.
 // With the hash sink, the hash is printed when the display is restored.
 void OpenHeadlessBackend(const BackendOptions& options);
+// The same host with a screen sink and a clock of the caller's (the capture's); the clock
+// must outlive the run.
+void OpenHeadlessBackend(const BackendOptions& options, std::unique_ptr<ScreenSink> sink,
+                         Clock* clock);
 // The SDL2 backend (windows, full-screen scaling, audio). Returns false, with nothing
 // installed, when no display can be opened; main() then falls back to headless.
 bool OpenSdlBackend(const BackendOptions& options);

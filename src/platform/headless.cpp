@@ -95,14 +95,19 @@ class HeadlessHost : public Host {
 
 }  // namespace
 
-void OpenHeadlessBackend(const BackendOptions& options) {
+void OpenHeadlessBackend(const BackendOptions& options, std::unique_ptr<ScreenSink> sink,
+                         Clock* clock) {
   static HeadlessHost headlessHost;
-  static MonotonicClock clock;
-  static EmulatedDisplay display(options, std::make_unique<HeadlessScreen>(options));
+  static EmulatedDisplay display(options, std::move(sink));
   host = &headlessHost;
   displayDriver = &display;
   audioOutput = nullptr;
-  hostClock = &clock;
+  hostClock = clock;
+}
+
+void OpenHeadlessBackend(const BackendOptions& options) {
+  static MonotonicClock clock;
+  OpenHeadlessBackend(options, std::make_unique<HeadlessScreen>(options), &clock);
 }
 
 }  // namespace orvik

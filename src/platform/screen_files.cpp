@@ -9,11 +9,8 @@
 
 namespace orvik {
 
-namespace {
-
-// One screen line as 8-bit R, G, B; 5- and 6-bit channels are widened by repeating
-// their top bits, so white stays 255.
-void LineToRgb(const SurfaceDesc& screen, const uint8_t* line, uint8_t* rgb) {
+// 5- and 6-bit channels are widened by repeating their top bits, so white stays 255.
+void ScreenLineToRgb(const SurfaceDesc& screen, const uint8_t* line, uint8_t* rgb) {
   for (uint32_t x = 0; x < screen.width; ++x, rgb += 3) {
     if (screen.bits == 16) {
       const uint16_t q = uint16_t(line[2 * x] | line[2 * x + 1] << 8);
@@ -33,6 +30,8 @@ void LineToRgb(const SurfaceDesc& screen, const uint8_t* line, uint8_t* rgb) {
   }
 }
 
+namespace {
+
 // libpng reports errors by longjmp, so nothing here may need a destructor.
 bool EncodePng(png_structp png, png_infop info, std::FILE* file, const SurfaceDesc& screen,
                uint8_t* rgb) {
@@ -43,7 +42,7 @@ bool EncodePng(png_structp png, png_infop info, std::FILE* file, const SurfaceDe
   png_set_compression_level(png, 1);
   png_write_info(png, info);
   for (uint32_t y = 0; y < screen.height; ++y) {
-    LineToRgb(screen, screen.base + size_t(y) * screen.pitch, rgb);
+    ScreenLineToRgb(screen, screen.base + size_t(y) * screen.pitch, rgb);
     png_write_row(png, rgb);
   }
   png_write_end(png, nullptr);

@@ -9,6 +9,9 @@
 
 namespace orvik {
 
+// One visible line of the screen as 8-bit R, G, B bytes (width x 3 of them).
+void ScreenLineToRgb(const SurfaceDesc& screen, const uint8_t* line, uint8_t* rgb);
+
 // Writes the screen (16-bit 565 or 555, 24-bit BGR or 32-bit XRGB) as an 8-bit RGB PNG.
 // False, with the file and the reason in error, when it cannot be written.
 bool WriteScreenPng(const std::string& path, const SurfaceDesc& screen, std::string* error);

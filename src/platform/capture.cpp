@@ -1,0 +1,381 @@
+#include "platform/capture.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "core/core.h"
+#include "display/display.h"
+#include "music/music.h"
+#include "platform/capture_ffmpeg.h"
+#include "platform/capture_frames.h"
+#include "platform/capture_progress.h"
+#include "platform/child_process.h"
+#include "platform/screen_files.h"
+#include "platform/wav_file.h"
+
+namespace orvik {
+
+namespace {
+
+namespace fs = std::filesystem;
+using WallClock = std::chrono::steady_clock;
+
+constexpr uint32_t TickMs = 33;
+constexpr uint32_t DefaultMaxLines = 1080;
+
+// The capture's state, from OpenCaptureBackend to the end of the process.
+struct Capture {
+  CaptureOptions options;
+  std::string ffmpeg;
+  VideoContainer container = VideoContainer::Mp4;
+  void (*chainedObserver)(int32_t drawn) = nullptr;
+  bool finished = false;
+
+  // The screen as last shown, its visible lines packed; base points into bytes.
+  std::vector<uint8_t> screenBytes;
+  SurfaceDesc screen{};
+
+  // Outputs, open from the first tick. Temporary files are renamed into place at the end.
+  bool started = false;
+  uint32_t pictureW = 0, pictureH = 0;
+  std::vector<uint8_t> picture;
+  ChildProcess encoder;
+  std::string videoTemp, joinedTemp;
+  WavFile wav;
+  std::string wavTemp;
+  std::FILE* hashes = nullptr;
+  std::string hashesTemp;
+  std::vector<std::string> framesWritten;
+  ScreenHash total;
+
+  // Time: ticks seen, stereo samples rendered, the sound hash of the latest tick.
+  uint32_t ticks = 0;
+  uint32_t lastCall = 0;  // the pump call of the latest tick
+  uint64_t samples = 0;
+  uint32_t rate = 0;
+  std::vector<int16_t> sound;
+  uint64_t soundHash = 0;
+
+  // Progress.
+  WallClock::time_point startedAt, lastShown;
+  double songStart = 0, songTotal = 0;
+  int lastTenth = -1;
+  bool progressShown = false;
+  bool terminal = false;
+};
+
+Capture capture;
+
+// The sample at which the sound of the first `ticks` ticks ends, rounded from the exact
+// figure, so no rounding piles up from tick to tick.
+uint64_t SampleAfterTicks(uint64_t ticks, uint32_t rate) {
+  return (ticks * rate * TickMs + 500) / 1000;
+}
+
+double Seconds(WallClock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+void RemoveIfSet(std::string* path) {
+  if (!path->empty()) std::remove(path->c_str());
+  path->clear();
+}
+
+// Removes everything a capture that did not finish has written.
+void Cleanup() {
+  KillChild(&capture.encoder);
+  if (capture.hashes != nullptr) std::fclose(capture.hashes);
+  capture.hashes = nullptr;
+  if (capture.wav.file != nullptr) WavClose(&capture.wav);
+  RemoveIfSet(&capture.hashesTemp);
+  RemoveIfSet(&capture.wavTemp);
+  RemoveIfSet(&capture.videoTemp);
+  RemoveIfSet(&capture.joinedTemp);
+  for (const std::string& frame : capture.framesWritten) std::remove(frame.c_str());
+  capture.framesWritten.clear();
+  if (capture.options.framesDirMade) {
+    std::error_code error;
+    fs::remove(capture.options.framesDir, error);  // only when empty
+  }
+}
+
+void ClearProgress() {
+  if (capture.progressShown && capture.terminal) std::fputs("\r\x1b[K", stderr);
+  capture.progressShown = false;
+}
+
+int32_t OnProcessEnd(int32_t) {
+  if (capture.finished) return 0;
+  ClearProgress();
+  Cleanup();
+  std::fprintf(stderr, "veyrun: the capture did not finish; nothing of it is kept\n");
+  return 1;
+}
+
+[[noreturn]] void Fail(const std::string& why) {
+  ClearProgress();
+  std::fprintf(stderr, "veyrun: %s\n", why.c_str());
+  EndProcess(1);
+}
+
+// Keeps the screen just shown: a frame goes out only at the next tick, once it is known
+// that nothing more is drawn over it.
+class CaptureScreen : public ScreenSink {
+ public:
+  // The screen is black after the mode switch, until the first frame is shown.
+  void ModeSet(const DisplayMode& mode) override {
+    const uint32_t lineBytes = mode.width * (mode.bits / 8);
+    capture.screenBytes.assign(size_t(lineBytes) * mode.height, 0);
+    capture.screen = {
+        capture.screenBytes.data(), mode.width, mode.height, mode.bits, lineBytes, 0x07E0};
+  }
+
+  void Show(const SurfaceDesc& shown) override {
+    const size_t lineBytes = size_t(shown.width) * (shown.bits / 8);
+    capture.screenBytes.resize(lineBytes * shown.height);
+    for (uint32_t y = 0; y < shown.height; ++y) {
+      std::memcpy(capture.screenBytes.data() + lineBytes * y, shown.base + size_t(y) * shown.pitch,
+                  lineBytes);
+    }
+    capture.screen = shown;
+    capture.screen.base = capture.screenBytes.data();
+    capture.screen.pitch = uint32_t(lineBytes);
+  }
+};
+
+void StartOutputs() {
+  const SurfaceDesc& screen = capture.screen;
+  std::string error;
+  capture.rate = SoundMixRate();
+  if (capture.rate == 0) Fail("the sound kit is not rendering for the capture");
+  if (!capture.options.hashesFile.empty()) {
+    if (!MakeTempFileBeside(capture.options.hashesFile, "part", &capture.hashesTemp, &error))
+      Fail(error);
+    capture.hashes = std::fopen(capture.hashesTemp.c_str(), "w");
+    if (capture.hashes == nullptr) Fail("cannot write " + capture.hashesTemp);
+  }
+  const std::string& soundNear =
+      capture.options.wavFile.empty() ? capture.options.videoFile : capture.options.wavFile;
+  if (!soundNear.empty()) {
+    if (!MakeTempFileBeside(soundNear, "wav", &capture.wavTemp, &error)) Fail(error);
+    if (!WavOpen(&capture.wav, capture.wavTemp, capture.rate, &error)) Fail(error);
+  }
+  if (!capture.options.videoFile.empty()) {
+    const uint32_t scale = capture.options.scale != 0
+                               ? capture.options.scale
+                               : DefaultCaptureScale(screen.width, screen.height, DefaultMaxLines);
+    CapturePictureSize(screen.width, screen.height, scale, &capture.pictureW, &capture.pictureH);
+    if (!MakeTempFileBeside(capture.options.videoFile, "video", &capture.videoTemp, &error))
+      Fail(error);
+    const std::vector<std::string> command =
+        EncodeVideoCommand(capture.ffmpeg, capture.pictureW, capture.pictureH,
+                           capture.options.lossless, capture.videoTemp);
+    if (!StartChild(command, true, &capture.encoder, &error)) Fail(error);
+  }
+  capture.started = true;
+}
+
+// The frame on the screen since the pump call `call`, with the sound of that tick.
+void EmitFrame(uint32_t call) {
+  const SurfaceDesc& screen = capture.screen;
+  if (capture.hashes != nullptr) {
+    const uint64_t screenHash = HashBytes(capture.screenBytes.data(), capture.screenBytes.size());
+    if (std::fprintf(capture.hashes, "%06u %016llx %016llx\n", call, (unsigned long long)screenHash,
+                     (unsigned long long)capture.soundHash) < 0)
+      Fail("cannot write " + capture.hashesTemp);
+  }
+  if (capture.options.totalHash) capture.total.Add(screen);
+  if (!capture.options.framesDir.empty()) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/%06u.png", call);
+    const std::string path = capture.options.framesDir + name;
+    std::string error;
+    capture.framesWritten.push_back(path);
+    if (!WriteScreenPng(path, screen, &error)) Fail(error);
+  }
+  if (capture.encoder.pid >= 0) {
+    ScaleScreenToRgb(screen, capture.pictureW, capture.pictureH, &capture.picture);
+    if (!WriteToChild(&capture.encoder, capture.picture.data(), capture.picture.size()))
+      Fail("ffmpeg stopped taking the pictures (see its message above)");
+  }
+}
+
+// The sound of the tick just begun: up to the sample where the tick ends.
+void RenderTickSound() {
+  const uint64_t end = SampleAfterTicks(capture.ticks, capture.rate);
+  const uint32_t count = uint32_t(end - capture.samples);
+  capture.sound.resize(size_t(count) * 2);
+  SoundRenderOffline(capture.sound.data(), count);
+  capture.samples = end;
+  capture.soundHash = HashBytes(capture.sound.data(), capture.sound.size() * sizeof(int16_t));
+  if (capture.wav.file != nullptr && !WavWrite(&capture.wav, capture.sound.data(), count))
+    Fail("cannot write " + capture.wavTemp);
+}
+
+void ShowProgress() {
+  if (capture.options.quiet) return;
+  const WallClock::time_point now = WallClock::now();
+  CaptureProgress progress;
+  progress.songDone = capture.ticks * (TickMs / 1000.0);
+  progress.songTotal = capture.songTotal;
+  progress.wallSeconds = Seconds(now - capture.startedAt);
+  const int tenth = capture.songTotal > 0 ? int(10 * progress.songDone / capture.songTotal) : 0;
+  if (capture.terminal) {
+    if (now - capture.lastShown < std::chrono::milliseconds(100)) return;
+  } else if (tenth == capture.lastTenth) {
+    return;  // into a file or a pipe: one line for every tenth
+  }
+  capture.lastShown = now;
+  capture.lastTenth = tenth;
+  progress.position = MusicPosition();
+  progress.row = MusicRow();
+  const std::string text = ProgressText(progress);
+  std::fprintf(stderr, capture.terminal ? "\r%s\x1b[K" : "%s\n", text.c_str());
+  capture.progressShown = true;
+}
+
+void OnFramePump(int32_t drawn) {
+  if (capture.chainedObserver != nullptr) capture.chainedObserver(drawn);
+  if (!capture.started) {
+    StartOutputs();
+    capture.startedAt = WallClock::now();
+    capture.songStart = SoundPositionTime(currentModule, capture.options.startPosition);
+    const double end = SoundPositionTime(currentModule, capture.options.endPosition);
+    capture.songTotal =
+        capture.songStart >= 0 && end > capture.songStart ? end - capture.songStart : 0;
+  } else {
+    EmitFrame(capture.lastCall);
+  }
+  capture.lastCall = framePumpCalls;
+  capture.ticks++;
+  RenderTickSound();
+  ShowProgress();
+}
+
+void PutInPlace(const std::string& temp, const std::string& final) {
+  std::error_code error;
+  fs::rename(temp, final, error);
+  if (error) Fail("cannot put " + final + " in place: " + error.message());
+}
+
+}  // namespace
+
+bool CheckCapture(const CaptureOptions& options, std::string* error) {
+  if (!options.videoFile.empty()) {
+    VideoContainer container;
+    if (!ContainerOf(options.videoFile, &container)) {
+      *error = "--capture " + options.videoFile + ": name the video .mp4, .m4v, .mov or .mkv";
+      return false;
+    }
+    if (options.lossless && container != VideoContainer::Matroska) {
+      *error = "--capture-lossless writes FFV1 and FLAC in Matroska: name the video .mkv";
+      return false;
+    }
+    std::string ffmpeg;
+    if (!FindProgram("ffmpeg", &ffmpeg)) {
+      *error =
+          "--capture needs the ffmpeg program, and there is none on the PATH; install it "
+          "(on Debian: apt install ffmpeg), or capture to --frames, --wav or --hashes alone";
+      return false;
+    }
+  }
+  for (const std::string* file : {&options.videoFile, &options.hashesFile, &options.wavFile}) {
+    if (!file->empty() && !FolderIsWritable(*file, error)) {
+      *error = *file + ": " + *error;
+      return false;
+    }
+  }
+  return true;
+}
+
+void OpenCaptureBackend(const BackendOptions& backend, const CaptureOptions& options) {
+  static VirtualClock clock;
+  capture.options = options;
+  if (!options.videoFile.empty()) {
+    FindProgram("ffmpeg", &capture.ffmpeg);
+    ContainerOf(options.videoFile, &capture.container);
+  }
+  capture.terminal = isatty(2) != 0;
+  OpenHeadlessBackend(backend, std::make_unique<CaptureScreen>(), &clock);
+  capture.chainedObserver = framePumpObserver;
+  framePumpObserver = OnFramePump;
+  processEndHook = OnProcessEnd;
+}
+
+int32_t FinishCapture() {
+  if (capture.ticks == 0) {
+    Fail("nothing to capture: the song starts at or past position " +
+         std::to_string(capture.options.endPosition) + ", where the demo ends");
+  }
+  EmitFrame(capture.lastCall);
+  ClearProgress();
+  const uint64_t expected = SampleAfterTicks(capture.ticks, capture.rate);
+  if (capture.samples != expected) {
+    Fail("the sound has " + std::to_string(capture.samples) + " samples, not the " +
+         std::to_string(expected) + " of " + std::to_string(capture.ticks) + " frames");
+  }
+  if (capture.hashes != nullptr) {
+    const bool ok = std::fclose(capture.hashes) == 0;
+    capture.hashes = nullptr;
+    if (!ok) Fail("cannot write " + capture.hashesTemp);
+  }
+  if (capture.wav.file != nullptr && !WavClose(&capture.wav))
+    Fail("cannot write " + capture.wavTemp);
+  if (capture.encoder.pid >= 0) {
+    if (!FinishChild(&capture.encoder)) Fail("ffmpeg could not encode the video (see above)");
+    std::string error;
+    if (!MakeTempFileBeside(capture.options.videoFile, "part", &capture.joinedTemp, &error))
+      Fail(error);
+    ChildProcess join;
+    const std::vector<std::string> command =
+        JoinCommand(capture.ffmpeg, capture.videoTemp, capture.wavTemp, capture.options.lossless,
+                    capture.container, capture.joinedTemp);
+    if (!StartChild(command, false, &join, &error)) Fail(error);
+    if (!FinishChild(&join)) Fail("ffmpeg could not join the video and the sound (see above)");
+    RemoveIfSet(&capture.videoTemp);
+  }
+
+  // Everything is complete: put it in place.
+  if (!capture.options.hashesFile.empty()) {
+    PutInPlace(capture.hashesTemp, capture.options.hashesFile);
+    capture.hashesTemp.clear();
+  }
+  if (!capture.options.videoFile.empty()) {
+    PutInPlace(capture.joinedTemp, capture.options.videoFile);
+    capture.joinedTemp.clear();
+  }
+  if (!capture.options.wavFile.empty()) {
+    PutInPlace(capture.wavTemp, capture.options.wavFile);
+    capture.wavTemp.clear();
+  }
+  RemoveIfSet(&capture.wavTemp);
+  capture.framesWritten.clear();
+  capture.finished = true;
+
+  if (capture.options.totalHash) {
+    std::printf("screens %u hash %016llx\n", capture.total.screens,
+                (unsigned long long)capture.total.value);
+  }
+  if (!capture.options.quiet) {
+    const double song = capture.ticks * (TickMs / 1000.0);
+    const double wall = Seconds(WallClock::now() - capture.startedAt);
+    std::fprintf(stderr,
+                 "veyrun: %u frames at 1000/33 per second, %.3f s, captured in %.2f s (x%.1f "
+                 "real time)\n"
+                 "veyrun: sound in step: %llu samples = round(%u x %u x 33 / 1000)\n",
+                 capture.ticks, song, wall, wall > 0 ? song / wall : 0.0,
+                 (unsigned long long)capture.samples, capture.ticks, capture.rate);
+    for (const std::string* file :
+         {&capture.options.videoFile, &capture.options.wavFile, &capture.options.hashesFile}) {
+      if (!file->empty()) std::fprintf(stderr, "veyrun: wrote %s\n", file->c_str());
+    }
+  }
+  return 0;
+}
+
+}  // namespace orvik

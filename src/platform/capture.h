@@ -1,0 +1,41 @@
+// Deterministic capture: the demo runs headless on a virtual clock that moves one tick
+// (33 ms) per frame pump call, so every tick is drawn; the sound kit renders the matching
+// sound offline. Frame n stands at n x 33 ms and its sound ends at sample
+// round((n + 1) x rate x 33 / 1000) of a running total. The frames and the sound go to
+// ffmpeg as one video file, and to hashes, PNG files and a WAV file as asked. Outputs are
+// written beside their names and put in place only when all of them are complete.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/backends.h"
+
+namespace orvik {
+
+struct CaptureOptions {
+  std::string videoFile;       // the video with sound (.mp4, .m4v, .mov or .mkv); ffmpeg makes it
+  std::string hashesFile;      // one line per frame: pump call, screen hash, sound hash
+  std::string wavFile;         // the sound alone
+  std::string framesDir;       // one PNG per frame, named by the pump call that drew it
+  bool framesDirMade = false;  // the folder was made for this capture: removed on failure
+  bool totalHash = false;      // print the hash of all screens at the end, as headless does
+  uint32_t scale = 0;          // whole-number enlargement; 0: the largest up to 1080 lines
+  bool lossless = false;       // FFV1 and FLAC in Matroska
+  bool quiet = false;          // no progress bar and no summary
+  uint32_t startPosition = 0;  // where the song starts and where the demo ends, for the
+  uint32_t endPosition = 0;    // progress figures
+};
+
+// Checks what the capture needs before anything is made: ffmpeg on the PATH for a video,
+// a container it can name, folders that can be written. False, with the reason.
+bool CheckCapture(const CaptureOptions& options, std::string* error);
+// The headless backend on the virtual clock, with the capture's screen sink, its frame pump
+// observer (any observer already installed runs first) and its end-of-process hook.
+void OpenCaptureBackend(const BackendOptions& backend, const CaptureOptions& options);
+// Once the demo has run to its end: completes the outputs, checks that the sound has
+// exactly the samples of the frames, puts them in place. 0 when everything is complete;
+// 1 on any failure, with nothing half-done left behind.
+int32_t FinishCapture();
+
+}  // namespace orvik

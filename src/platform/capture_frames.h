@@ -1,0 +1,30 @@
+// The pictures of a capture: how large a captured screen is, its enlargement into the
+// video's RGB picture, and the hash of each frame that proves two captures alike.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace orvik {
+
+// The video's picture of a width x height screen enlarged scale times: the mode's 4:3
+// picture (pixels 5:6 in 320 x 200 and 640 x 400, square elsewhere) times scale.
+void CapturePictureSize(uint32_t width, uint32_t height, uint32_t scale, uint32_t* pictureW,
+                        uint32_t* pictureH);
+// The largest scale whose picture is at most maxLines high, at least 1.
+uint32_t DefaultCaptureScale(uint32_t width, uint32_t height, uint32_t maxLines);
+
+// Samples the screen into an RGB picture of pictureW x pictureH (3 bytes a pixel) by
+// nearest neighbour: each picture pixel shows the screen pixel under its top left corner.
+void ScaleScreenToRgb(const SurfaceDesc& screen, uint32_t pictureW, uint32_t pictureH,
+                      std::vector<uint8_t>* picture);
+
+// 64-bit hash of a run of bytes: four interleaved FNV-1a lanes over 64-bit words, each
+// step rotated, so a whole screen hashes at memory speed. A change of any one word always
+// changes the hash. Words are read in the host's byte order.
+uint64_t HashBytes(const void* bytes, size_t count);
+
+}  // namespace orvik

@@ -1,0 +1,146 @@
+#include "platform/child_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+extern char** environ;
+
+namespace orvik {
+
+bool FindProgram(const std::string& name, std::string* path) {
+  const char* search = std::getenv("PATH");
+  if (search == nullptr || name.empty() || name.find('/') != std::string::npos) return false;
+  const std::string list = search;
+  for (size_t start = 0; start <= list.size();) {
+    size_t end = list.find(':', start);
+    if (end == std::string::npos) end = list.size();
+    const std::string folder = end > start ? list.substr(start, end - start) : ".";
+    const std::string candidate = folder + "/" + name;
+    std::error_code error;
+    if (access(candidate.c_str(), X_OK) == 0 && !std::filesystem::is_directory(candidate, error)) {
+      *path = candidate;
+      return true;
+    }
+    start = end + 1;
+  }
+  return false;
+}
+
+bool StartChild(const std::vector<std::string>& argv, bool feedInput, ChildProcess* child,
+                std::string* error) {
+  int pipeEnds[2] = {-1, -1};
+  if (feedInput && pipe2(pipeEnds, O_CLOEXEC) != 0) {
+    *error = std::string("cannot make a pipe: ") + std::strerror(errno);
+    return false;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (feedInput) {
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], 0);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  }
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = -1;
+  const int failed = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (feedInput) close(pipeEnds[0]);
+  if (failed != 0) {
+    if (feedInput) close(pipeEnds[1]);
+    *error = "cannot run " + argv[0] + ": " + std::strerror(failed);
+    return false;
+  }
+  child->pid = pid;
+  child->input = feedInput ? pipeEnds[1] : -1;
+  return true;
+}
+
+bool WriteToChild(ChildProcess* child, const void* bytes, size_t count) {
+  // A child that has gone must not end us with SIGPIPE: the write then fails with EPIPE.
+  static const bool pipeSignalIgnored = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+  (void)pipeSignalIgnored;
+  const char* at = static_cast<const char*>(bytes);
+  while (count > 0) {
+    const ssize_t written = write(child->input, at, count);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    at += written;
+    count -= size_t(written);
+  }
+  return true;
+}
+
+namespace {
+
+int WaitFor(ChildProcess* child) {
+  int status = 0;
+  while (waitpid(pid_t(child->pid), &status, 0) < 0 && errno == EINTR) {
+  }
+  child->pid = -1;
+  return status;
+}
+
+void CloseInput(ChildProcess* child) {
+  if (child->input >= 0) close(child->input);
+  child->input = -1;
+}
+
+}  // namespace
+
+bool FinishChild(ChildProcess* child) {
+  CloseInput(child);
+  if (child->pid < 0) return false;
+  const int status = WaitFor(child);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void KillChild(ChildProcess* child) {
+  CloseInput(child);
+  if (child->pid < 0) return;
+  kill(pid_t(child->pid), SIGKILL);
+  WaitFor(child);
+}
+
+bool MakeTempFileBeside(const std::string& near, const char* tag, std::string* path,
+                        std::string* error) {
+  const std::filesystem::path target(near);
+  std::string name =
+      (target.parent_path() / ("." + target.filename().string() + "." + tag + ".XXXXXX")).string();
+  const int fd = mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) {
+    *error = "cannot make a file beside " + near + ": " + std::strerror(errno);
+    return false;
+  }
+  // mkostemp makes the file private; the finished output gets the usual permissions.
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  close(fd);
+  *path = name;
+  return true;
+}
+
+bool FolderIsWritable(const std::string& path, std::string* error) {
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  if (folder.empty()) folder = ".";
+  if (access(folder.c_str(), W_OK | X_OK) != 0) {
+    *error = "cannot write in " + folder + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace orvik

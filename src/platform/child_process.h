@@ -1,0 +1,39 @@
+// Programs run as child processes (the capture's ffmpeg), started from an argument
+// vector, never through a shell, and the few file operations the capture needs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orvik {
+
+// The full path of an executable program of that name on the PATH. False when none is.
+bool FindProgram(const std::string& name, std::string* path);
+
+struct ChildProcess {
+  int64_t pid = -1;  // -1: not running
+  int input = -1;    // the write end of its standard input, -1 when it has none
+};
+
+// Runs argv[0] (a full path) with argv. With feedInput the child reads its standard input
+// from a pipe the caller writes; without, from /dev/null. Its standard output is
+// discarded; its standard error is ours. False, with the reason, when it cannot start.
+bool StartChild(const std::vector<std::string>& argv, bool feedInput, ChildProcess* child,
+                std::string* error);
+// Writes everything or fails (the child has gone: EPIPE instead of SIGPIPE).
+bool WriteToChild(ChildProcess* child, const void* bytes, size_t count);
+// Closes its input and waits for it. True when it exited with status 0.
+bool FinishChild(ChildProcess* child);
+// Ends it at once and waits, when it is still running.
+void KillChild(ChildProcess* child);
+
+// A new empty file beside `near`, named after it with a tag, for output that is renamed
+// into place once complete. False, with the reason, when none can be made there.
+bool MakeTempFileBeside(const std::string& near, const char* tag, std::string* path,
+                        std::string* error);
+// The folder of a path ("." for a bare name) is one we can make files in.
+bool FolderIsWritable(const std::string& path, std::string* error);
+
+}  // namespace orvik
