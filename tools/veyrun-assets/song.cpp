@@ -154,29 +154,29 @@ struct Writer {
       const int32_t r = b * Bar;
       switch (style) {
         case DrumStyle::Four:
-          for (int32_t i : {0, 4, 8, 12}) Put(r + i, ChKick, Note("C4"), Kick, v(64));
-          for (int32_t i : {4, 12}) Put(r + i, ChSnare, Note("C4"), Snare, v(46));
-          for (int32_t i : {2, 6, 10, 14}) Put(r + i, ChHat, Note("C4"), ClosedHat, v(32));
-          if (b == last) Put(r + 14, ChHat, Note("C4"), OpenHat, v(30));
+          for (int32_t i : {0, 4, 8, 12}) Put(r + i, ChKick, Note("C4"), Kick, v(58));
+          for (int32_t i : {4, 12}) Put(r + i, ChSnare, Note("C4"), Snare, v(60));
+          for (int32_t i : {2, 6, 10, 14}) Put(r + i, ChHat, Note("C4"), ClosedHat, v(38));
+          if (b == last) Put(r + 14, ChHat, Note("C4"), OpenHat, v(34));
           break;
         case DrumStyle::Break:
           for (int32_t i : {0, 6, 10}) Put(r + i, ChKick, Note("C4"), Kick, v(64));
-          for (int32_t i : {4, 12}) Put(r + i, ChSnare, Note("C4"), Snare, v(48));
-          Put(r + 15, ChSnare, Note("C4"), Snare, v(20));
+          for (int32_t i : {4, 12}) Put(r + i, ChSnare, Note("C4"), Snare, v(62));
+          Put(r + 15, ChSnare, Note("C4"), Snare, v(28));
           for (int32_t i = 0; i < Bar; i += 2) {
-            Put(r + i, ChHat, Note("C4"), i == 10 ? OpenHat : ClosedHat, v(i % 4 ? 30 : 20));
+            Put(r + i, ChHat, Note("C4"), i == 10 ? OpenHat : ClosedHat, v(i % 4 ? 36 : 24));
           }
           break;
         case DrumStyle::Half:
           Put(r, ChKick, Note("C4"), Kick, v(60));
-          Put(r + 8, ChSnare, Note("C4"), Snare, v(42));
-          for (int32_t i : {2, 6, 10, 14}) Put(r + i, ChHat, Note("C4"), ClosedHat, v(22));
+          Put(r + 8, ChSnare, Note("C4"), Snare, v(56));
+          for (int32_t i : {2, 6, 10, 14}) Put(r + i, ChHat, Note("C4"), ClosedHat, v(28));
           break;
         case DrumStyle::Sixteenth:
-          for (int32_t i : {0, 4, 8, 12}) Put(r + i, ChKick, Note("C4"), Kick, v(64));
-          for (int32_t i : {4, 12}) Put(r + i, ChSnare, Note("C4"), Snare, v(50));
+          for (int32_t i : {0, 4, 8, 12}) Put(r + i, ChKick, Note("C4"), Kick, v(58));
+          for (int32_t i : {4, 12}) Put(r + i, ChSnare, Note("C4"), Snare, v(64));
           for (int32_t i = 0; i < Bar; ++i) {
-            Put(r + i, ChHat, Note("C4"), ClosedHat, v(i % 2 ? 16 : 28));
+            Put(r + i, ChHat, Note("C4"), ClosedHat, v(i % 2 ? 20 : 34));
           }
           break;
         case DrumStyle::Air:
@@ -289,7 +289,7 @@ XmPattern Position(int32_t pos) {
   switch (pos) {
     case 0:  // under the group logo: pads swell, a glassy arpeggio, no drums
       w.GlobalVolume(0, 64);
-      w.Pads("Am F C G", 34);
+      w.Pads("Am F C G", 26);
       w.Broken("Am F C G", 24, {0, 6, 12});
       w.BassLine("Am F C G", BassStyle::Long, 28, 2, 3);
       w.Put(55, ChFx, Note("C4"), Riser, 34);
@@ -298,22 +298,22 @@ XmPattern Position(int32_t pos) {
       w.Hit(0, "Am");
       w.Drums(DrumStyle::Four);
       w.BassLine("Am F C G", BassStyle::Drive, 44);
-      w.Pads("Am F C G", 30);
+      w.Pads("Am F C G", 22);
       break;
     case 2:
       w.Hit(0, "Am");
       w.Drums(DrumStyle::Four);
       w.BassLine("Am F C G", BassStyle::Drive, 44);
-      w.Pads("Am F C G", 30);
+      w.Pads("Am F C G", 22);
       w.ChipArpeggio("Am F C G", 22);
       break;
     case 3:
       w.Hit(0, "Am");
       w.Drums(DrumStyle::Break);
       w.BassLine("Am Em F G", BassStyle::Sync, 46);
-      w.Pads("Am Em F G", 28);
+      w.Pads("Am Em F G", 20);
       w.ChipArpeggio("Am Em F G", 16, 4);
-      w.Melody(ChLead, Lead, 48,
+      w.Melody(ChLead, Lead, 60,
                "A4 -- C5 -- E5 -- -- -- D5 -- C5 -- B4 -- C5 -- "
                "B4 -- -- -- G4 -- -- -- E4 -- G4 -- B4 -- -- -- "
                "A4 -- C5 -- F5 -- -- -- E5 -- D5 -- C5 -- A4 -- "
@@ -323,8 +323,8 @@ XmPattern Position(int32_t pos) {
       w.Hit(0, "Am");
       w.Drums(DrumStyle::Break);
       w.BassLine("Am F C G", BassStyle::Sync, 46);
-      w.Pads("Am F C G", 28);
-      w.Melody(ChLead, Lead, 48,
+      w.Pads("Am F C G", 20);
+      w.Melody(ChLead, Lead, 60,
                "E5 -- -- -- C5 -- A4 -- E5 -- -- -- G5 -- E5 -- "
                "F5 -- -- -- C5 -- A4 -- F5 -- -- -- A5 -- F5 -- "
                "G5 -- -- -- E5 -- C5 -- G5 -- -- -- C6 -- G5 -- "
@@ -335,19 +335,19 @@ XmPattern Position(int32_t pos) {
       w.Hit(0, "Am");
       w.Drums(DrumStyle::Four, 0, 2);
       w.BassLine("Am F G Em", BassStyle::Drive, 44, 0, 2);
-      w.Pads("Am F G Em", 32);
-      w.Melody(ChLead, Lead, 50,
+      w.Pads("Am F G Em", 24);
+      w.Melody(ChLead, Lead, 62,
                "A5 -- -- -- -- -- -- -- E5 -- -- -- A5 -- C6 -- "
                "B5 -- -- -- -- -- -- -- A5 -- -- -- F5 -- -- -- "
                "G5 -- -- -- -- -- -- -- D5 -- -- -- B4 -- D5 -- "
                "E5 -- -- -- -- -- -- -- -- -- -- -- -- -- -- --");
       w.Put(48, ChBass, Note("E2"), Bass, 40);
-      for (uint32_t ch : {ChPad1, ChPad2, ChPad3}) w.FadeOut(ch, 49, 63, 32);
-      w.FadeOut(ChLead, 52, 63, 50);
+      for (uint32_t ch : {ChPad1, ChPad2, ChPad3}) w.FadeOut(ch, 49, 63, 24);
+      w.FadeOut(ChLead, 52, 63, 62);
       w.FadeOut(ChBass, 50, 60, 40);
       break;
     case 6:  // the cosmos: sparkling arpeggios, a half-time beat, a rising fill at the end
-      w.Pads("Am F C G", 32);
+      w.Pads("Am F C G", 24);
       w.ChipArpeggio("Am F C G", 22, 4, true);
       w.Drums(DrumStyle::Half, 1, 3, 52);
       w.BassLine("Am F C G", BassStyle::Long, 36);
@@ -361,8 +361,8 @@ XmPattern Position(int32_t pos) {
       w.Hit(0, "Am");
       w.Drums(DrumStyle::Four);
       w.BassLine("Am G F E", BassStyle::Drive, 44);
-      w.Pads("Am G F E", 28);
-      w.Melody(ChLead, Lead, 48,
+      w.Pads("Am G F E", 20);
+      w.Melody(ChLead, Lead, 60,
                "A4 -- B4 -- C5 -- -- -- B4 -- A4 -- -- -- E4 -- "
                "G4 -- A4 -- B4 -- -- -- D5 -- -- -- B4 -- G4 -- "
                "F4 -- A4 -- C5 -- -- -- F5 -- -- -- E5 -- C5 -- "
@@ -372,22 +372,22 @@ XmPattern Position(int32_t pos) {
       w.Drums(DrumStyle::Sixteenth, 0, 2);
       w.BassLine("Am G F E", BassStyle::Drive, 44, 0, 2);
       w.BassLine("Am G F E", BassStyle::Long, 40, 3, 3);
-      w.Pads("Am G F E", 28);
+      w.Pads("Am G F E", 20);
       w.ChipArpeggio("Am G F E", 14, 4);
-      w.Melody(ChLead, Lead, 48,
+      w.Melody(ChLead, Lead, 60,
                "E5 -- -- -- C5 -- A4 -- C5 -- E5 -- A5 -- -- -- "
                "G5 -- -- -- D5 -- B4 -- D5 -- G5 -- B5 -- -- -- "
                "A5 -- -- -- F5 -- C5 -- F5 -- A5 -- C6 -- -- -- "
                "B5 -- -- -- G#5 -- -- -- E5 -- -- -- -- -- -- --");
-      for (uint32_t ch : {ChPad1, ChPad2, ChPad3}) w.FadeOut(ch, 49, 63, 28);
-      w.FadeOut(ChLead, 52, 63, 48);
+      for (uint32_t ch : {ChPad1, ChPad2, ChPad3}) w.FadeOut(ch, 49, 63, 20);
+      w.FadeOut(ChLead, 52, 63, 60);
       w.Fill(56, 63, 18, 58);
       break;
     case 9:  // the spore: sixteenth-note bass and hats, driving towards the theme
       w.Drums(DrumStyle::Sixteenth, 0, 2);
       w.Drums(DrumStyle::Four, 3, 3);
       w.BassLine("F G Am Am", BassStyle::Pulse, 44);
-      w.Pads("F G Am Am", 28);
+      w.Pads("F G Am Am", 20);
       w.ChipArpeggio("F G Am Am", 20);
       w.Put(55, ChFx, Note("C4"), Riser, 40);
       w.Fill(58, 63, 28, 60);
@@ -396,40 +396,40 @@ XmPattern Position(int32_t pos) {
       w.Hit(0, "Am");
       w.Drums(DrumStyle::Four);
       w.BassLine("Am F C G", BassStyle::Drive, 44);
-      w.Pads("Am F C G", 30);
-      w.Melody(ChLead, Lead, 52, themeA);
+      w.Pads("Am F C G", 22);
+      w.Melody(ChLead, Lead, 64, themeA);
       break;
     case 11:  // the theme answered as the tunnel comes in
       w.Drums(DrumStyle::Break);
       w.BassLine("Am F C G", BassStyle::Sync, 46);
-      w.Pads("Am F C G", 30);
+      w.Pads("Am F C G", 22);
       w.ChipArpeggio("Am F C G", 16, 2, true);
-      w.Melody(ChLead, Lead, 52, themeB);
+      w.Melody(ChLead, Lead, 64, themeB);
       break;
     case 12:  // the climax, fading out with the picture
       w.Hit(0, "Am");
       w.Drums(DrumStyle::Sixteenth);
       w.BassLine("Am F C G", BassStyle::Drive, 46);
-      w.Pads("Am F C G", 30);
-      w.Melody(ChLead, Lead, 52, themeB);
-      w.Melody(ChAlt, Bell, 34, themeA, -12);
+      w.Pads("Am F C G", 22);
+      w.Melody(ChLead, Lead, 64, themeB);
+      w.Melody(ChAlt, Bell, 30, themeA, -12);
       for (int32_t r = 48; r <= 63; ++r) w.GlobalVolume(r, 64 * (63 - r) / 16);
       break;
     case 13:  // the glowing chains: airy voices, glassy echoes, no beat
       w.GlobalVolume(0, 64);
       w.Release(0, {ChLead, ChAlt});
-      w.Pads("Am F C G", 40, AirPad);
+      w.Pads("Am F C G", 34, AirPad);
       w.Broken("Am F C G", 26, {0, 4, 10});
       w.Drums(DrumStyle::Air);
       w.BassLine("Am F C G", BassStyle::Long, 26);
       break;
     case 14:  // the swimmers: a soft pulse and a slow melody, a fill into the last hit
-      w.Pads("Am F C G", 40, AirPad);
+      w.Pads("Am F C G", 34, AirPad);
       w.Broken("Am F C G", 24, {0, 4, 10});
       w.Drums(DrumStyle::Air);
       for (int32_t r = 0; r < 56; r += 8) w.Put(r, ChKick, Note("C4"), Kick, 40);
       w.BassLine("Am F C G", BassStyle::Long, 30);
-      w.Melody(ChLead, Lead, 38,
+      w.Melody(ChLead, Lead, 50,
                "E5 -- -- -- -- -- -- -- -- -- -- -- D5 -- C5 -- "
                "C5 -- -- -- -- -- -- -- A4 -- -- -- -- -- -- -- "
                "G4 -- -- -- -- -- -- -- C5 -- -- -- E5 -- -- -- "
@@ -441,9 +441,9 @@ XmPattern Position(int32_t pos) {
       w.Hit(0, "Am");
       w.Drums(DrumStyle::Half);
       w.BassLine("Am F C G", BassStyle::Long, 40);
-      w.Pads("Am F C G", 32);
+      w.Pads("Am F C G", 24);
       w.Broken("Am F C G", 18, {8});
-      w.Melody(ChLead, Lead, 48,
+      w.Melody(ChLead, Lead, 60,
                "E5 -- -- -- -- -- -- -- A5 -- -- -- -- -- -- -- "
                "G5 -- -- -- F5 -- -- -- E5 -- -- -- C5 -- -- -- "
                "D5 -- -- -- -- -- -- -- E5 -- -- -- G5 -- -- -- "
@@ -452,9 +452,9 @@ XmPattern Position(int32_t pos) {
     case 16:  // the outro: down to A minor, fading with the picture
       w.Drums(DrumStyle::Half, 0, 1, 48);
       w.BassLine("Am F G Am", BassStyle::Long, 36);
-      w.Pads("Am F G Am", 32);
+      w.Pads("Am F G Am", 24);
       w.Broken("Am F G Am", 16, {0, 8});
-      w.Melody(ChLead, Lead, 44,
+      w.Melody(ChLead, Lead, 56,
                "C5 -- -- -- -- -- -- -- B4 -- -- -- A4 -- -- -- "
                "A4 -- -- -- -- -- -- -- -- -- -- -- G4 -- -- -- "
                "B4 -- -- -- -- -- -- -- D5 -- -- -- -- -- -- -- "

@@ -97,7 +97,7 @@ orvik::XmInstrument MakeKick() {
     const double t = i / SynthRate;
     const double f = 50 + 100 * Exp(-t / 0.035);
     phase += f / SynthRate;
-    const double body = Sin(2 * Pi * phase) * Exp(-t / 0.16);
+    const double body = Sin(2 * Pi * phase) * Exp(-t / 0.13);
     const double click = i < 200 ? (1 - i / 200.0) * 0.4 * Sin(2 * Pi * 1800 * t) : 0.0;
     s[i] = Tanh(1.6 * (body + click));
   }
@@ -111,8 +111,8 @@ orvik::XmInstrument MakeSnare() {
   Svf band;
   for (size_t i = 0; i < n; ++i) {
     const double t = i / SynthRate;
-    const double tone = Sin(2 * Pi * (190 * t - 400 * t * t)) * Exp(-t / 0.05);
-    const double rattle = band.Run(noise[i], 3200, 0.7, 1) * Exp(-t / 0.075);
+    const double tone = Sin(2 * Pi * (190 * t - 400 * t * t)) * Exp(-t / 0.07);
+    const double rattle = band.Run(noise[i], 3200, 0.7, 1) * Exp(-t / 0.11);
     s[i] = 0.55 * tone + 1.4 * rattle;
   }
   return Wrap("snare", OneShot("snare", s, 0.9, 50, 120));
