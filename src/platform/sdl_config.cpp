@@ -28,7 +28,8 @@ struct ConfigWindow {
   std::deque<HostMessage> pending;  // clicks of the last frame, handed out one by one
   bool closePending = false;        // the close box was used while the dialog was open
   bool firstFrame = true;
-  bool loading = false;  // after "GO!": repainted for the log, deaf to the viewer
+  bool loading = false;       // after "GO!": repainted for the log, deaf to the viewer
+  bool logOverflows = false;  // the log is longer than its box, as of the last frame
 } config;
 
 ImU32 Grey(int level) {
@@ -214,11 +215,16 @@ bool Frame(const ConfigView& view, AudioSetup* dialog = nullptr, bool* accepted 
   ImGui::SetCursorPos(ImVec2(2, 80));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(3, 1));
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
+  // With nothing to scroll the bar stays, empty, as a disabled one does.
+  ImGui::PushStyleColor(ImGuiCol_ScrollbarGrab,
+                        config.logOverflows ? ImColor(205, 205, 205).Value : ImVec4(0, 0, 0, 0));
   ImGui::BeginChild("log", ImVec2(W - 4, H - 82), true,
                     ImGuiWindowFlags_AlwaysVerticalScrollbar | ImGuiWindowFlags_NoNav);
   for (const std::string& line : view.log)
     ImGui::TextUnformatted(line.c_str(), line.c_str() + line.size());
+  config.logOverflows = ImGui::GetScrollMaxY() > 0;
   ImGui::EndChild();
+  ImGui::PopStyleColor();
   ImGui::PopStyleVar(2);
 
   bool closed = false;
