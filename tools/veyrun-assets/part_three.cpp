@@ -50,6 +50,31 @@ Canvas DeepSeaBackground() {
       c.At(x, y) = rock;
     }
   }
+  // Distant jellyfish: dim bells with a glowing rim and trailing threads.
+  struct Jelly {
+    double x, y, r;
+    uint32_t tint;
+  };
+  for (const Jelly& j : {Jelly{160, 42, 13, 0x7A6AD0}, Jelly{262, 78, 9, 0x4AB8C8},
+                         Jelly{118, 118, 7, 0x9A70C0}, Jelly{214, 24, 6, 0x50C0B0}}) {
+    for (int32_t y = 0; y < 200; ++y) {
+      for (int32_t x = 0; x < 320; ++x) {
+        const double dx = x + 0.5 - j.x, dy = y + 0.5 - j.y;
+        if (std::fabs(dx) > j.r * 2 || dy < -j.r * 1.5 || dy > j.r * 5) continue;
+        double light = 0;
+        if (dy < j.r * 0.3) {
+          const double bell = EllipseSdf(x + 0.5, y + 0.5, j.x, j.y, j.r, j.r * 0.8);
+          light += Glow(std::fabs(bell), 1.8, 1.0) * 0.5 + (bell < 0 ? 0.12 : 0.0);
+        } else {
+          for (int k = -2; k <= 2; ++k) {
+            const double tx = j.x + k * j.r * 0.35 + 1.5 * Sin(dy * 0.25 + k);
+            light += Glow(std::fabs(x + 0.5 - tx), 1.0, 2.0) * 0.25 * Smoothstep(j.r * 5, j.r, dy);
+          }
+        }
+        c.At(x, y) = c.At(x, y) + Hex(j.tint) * (light * 0.6);
+      }
+    }
+  }
   // Drifting specks of marine snow.
   Random random{0x5E0Fu};
   for (int i = 0; i < 240; ++i) {
