@@ -21,7 +21,8 @@ struct Frames {
   std::vector<uint32_t> first, second, texture;
   std::vector<uint8_t> mask;
   std::vector<uint16_t> map, tunnel;
-  std::vector<uint8_t> surface;
+  std::vector<uint8_t> surfaceMemory;
+  uint8_t* surface;  // 16 bytes past a page, as a large heap block lies
   Frames()
       : first(kPixels),
         second(kPixels),
@@ -29,7 +30,9 @@ struct Frames {
         mask(kPixels),
         map(kPixels),
         tunnel(kPixels),
-        surface(640 * 480 * 4) {
+        surfaceMemory(640 * 480 * 4 + 4096) {
+    surface =
+        surfaceMemory.data() + (4096 - reinterpret_cast<uintptr_t>(surfaceMemory.data()) % 4096);
     std::mt19937 random(1);
     for (auto& p : first) p = random() & 0x00FFFFFF;
     for (auto& p : second) p = random() & 0x00FFFFFF;
@@ -155,7 +158,7 @@ void WriteFrame(benchmark::State& state) {
   orvik::ChoosePresentation(1, mode, pitch, state.range(2) ? 0x03E0 : 0x07E0,
                             static_cast<int32_t>(state.range(1)));
   for (auto _ : state) {
-    orvik::WriteFrame(frames().surface.data(), frames().first.data());
+    orvik::WriteFrame(frames().surface, frames().first.data());
     benchmark::ClobberMemory();
   }
 }
@@ -402,7 +405,7 @@ void Pixman_WriteFrame(benchmark::State& state) {
   const int pitch = static_cast<int>((orvik::outputWidth * bytes + 3) / 4 * 4);
   pixman_image_t* src = Wrap(PIXMAN_x8r8g8b8, kWidth, kHeight, frames().first.data(), kWidth * 4);
   pixman_image_t* dst = Wrap(format, static_cast<int>(orvik::outputWidth),
-                             static_cast<int>(orvik::outputHeight), frames().surface.data(), pitch);
+                             static_cast<int>(orvik::outputHeight), frames().surface, pitch);
   const bool doubled = orvik::outputWidth == 640;
   if (doubled) {
     pixman_f_transform t;

@@ -247,10 +247,23 @@ inline void CopyLines(uint8_t* line, uint8_t* below, uint32_t offset, const void
   if (below != nullptr) std::memcpy(below + offset, bytes, count);
 }
 
+// How many pixels of the given screen size to write one by one before at reaches a vector
+// boundary (stores that straddle cache lines cost twice); 0 when whole pixels never get there.
+inline uint32_t HeadPixels(const uint8_t* at, uint32_t pixelBytes, uint32_t width) {
+  const auto misalignment = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(at) % sizeof(Vec));
+  if (misalignment == 0 || misalignment % pixelBytes != 0) return 0;
+  const uint32_t head = (sizeof(Vec) - misalignment) / pixelBytes;
+  return head < width ? head : width;
+}
+
 template <bool Is555, bool Doubled>
 void Convert16RowV(uint8_t* line, uint8_t* below, const void* row, uint32_t width) {
   const auto* source = static_cast<const uint32_t*>(row);
   uint32_t x = 0, at = 0;
+  for (const uint32_t head = HeadPixels(line, Doubled ? 4 : 2, width); x < head; ++x) {
+    const uint16_t q = To16One<Is555>(source[x]);
+    for (int copy = 0; copy < (Doubled ? 2 : 1); ++copy, at += 2) CopyLines(line, below, at, &q, 2);
+  }
   if constexpr (Doubled) {
     // A pixel in both halves of a 32-bit word is the pixel written twice.
     for (; x + N <= width; x += N, at += 4 * N) {
@@ -272,6 +285,10 @@ void Convert16RowV(uint8_t* line, uint8_t* below, const void* row, uint32_t widt
 void Copy32DoubledRowV(uint8_t* line, uint8_t* below, const void* row, uint32_t width) {
   const auto* source = static_cast<const uint32_t*>(row);
   uint32_t x = 0, at = 0;
+  for (const uint32_t head = HeadPixels(line, 8, width); x < head; ++x, at += 8) {
+    const uint32_t pair[2] = {source[x], source[x]};
+    std::memcpy(line + at, pair, 8);
+  }
   for (; x + N <= width; x += N, at += 8 * N) {
     Vec low, high;
     simd::Double32(simd::Load(source + x), &low, &high);

@@ -157,7 +157,17 @@ TEST(VectorKernels, PresentationRowsAndCopies) {
   for (const KernelSet& set : AvailableSets()) {
     SCOPED_TRACE(set.name);
     const orvik::VectorKernels& k = *set.kernels;
-    for (uint32_t width : {1u, 7u, 9u, 320u, 511u}) {
+    // Lines at every alignment that whole pixels allow, and some that they do not.
+    for (const auto& [width, offset] : {std::pair{1u, 0u},
+                                        {7u, 2u},
+                                        {9u, 4u},
+                                        {320u, 0u},
+                                        {320u, 2u},
+                                        {320u, 4u},
+                                        {320u, 8u},
+                                        {320u, 16u},
+                                        {320u, 3u},
+                                        {511u, 12u}}) {
       for (int doubled = 0; doubled < 2; ++doubled) {
         const uint32_t copies = doubled ? 2 : 1;
         for (int is555 = 0; is555 < 2; ++is555) {
@@ -183,7 +193,10 @@ TEST(VectorKernels, PresentationRowsAndCopies) {
               std::memcpy(&expected[(x * copies + c) * 3], &row[x], 3);
           }
           std::vector<uint8_t> below = line;
-          k.pack24[doubled](line.data(), doubled ? below.data() : nullptr, row.data(), width);
+          k.pack24[doubled](line.data() + offset, doubled ? below.data() + offset : nullptr,
+                            row.data(), width);
+          expected.insert(expected.begin(), offset, 0xCD);
+          expected.resize(line.size());
           ASSERT_EQ(line, expected) << width << " doubled " << doubled;
           if (doubled) {
             ASSERT_EQ(below, expected) << width;
@@ -196,11 +209,13 @@ TEST(VectorKernels, PresentationRowsAndCopies) {
         std::memcpy(&expected[8 * x + 4], &row[x], 4);
       }
       std::vector<uint8_t> below = line;
-      k.copy32Doubled(line.data(), below.data(), row.data(), width);
+      k.copy32Doubled(line.data() + offset, below.data() + offset, row.data(), width);
+      expected.insert(expected.begin(), offset, 0xCD);
+      expected.resize(line.size());
       ASSERT_EQ(line, expected) << width;
       ASSERT_EQ(below, expected) << width;
       const std::vector<uint8_t> untouched = below;
-      k.copy32Doubled(line.data(), nullptr, row.data(), width);
+      k.copy32Doubled(line.data() + offset, nullptr, row.data(), width);
       ASSERT_EQ(below, untouched);
     }
     for (uint32_t blocks : {0u, 1u, 3u, 17u, 32000u}) {
