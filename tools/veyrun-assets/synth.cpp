@@ -71,8 +71,10 @@ double LowPass(double f, double cutoff, double q) {
   return 1.0 / Sqrt((1 - x * x) * (1 - x * x) + (x / q) * (x / q));
 }
 
-orvik::XmSample OneShot(const char* name, const Signal& s, double peak, uint8_t volume,
-                        uint8_t panning) {
+orvik::XmSample OneShot(const char* name, Signal s, double peak, uint8_t volume, uint8_t panning) {
+  // The last 15 ms fade to silence, so a sound cut at its end does not click.
+  const size_t tail = std::min(s.size(), static_cast<size_t>(SynthRate * 0.015));
+  for (size_t i = 0; i < tail; ++i) s[s.size() - 1 - i] *= static_cast<double>(i) / tail;
   orvik::XmSample sample;
   sample.name = name;
   sample.data16 = ToPcm(s, peak);
