@@ -59,10 +59,13 @@ void BuildPartSixTables(PartSixState& state) {
 }
 
 void ZoomGlow(PartSixState& state) {
+  // Each row is gathered into a local buffer first: stores into it cannot overwrite the
+  // column table, so the loop runs without reloading it.
+  uint8_t row[W];
   for (int32_t y = 0; y < H; ++y) {
     const uint8_t* source = state.glow + state.zoomY[y] * W;
-    uint8_t* target = state.trail + y * W;
-    for (int32_t x = 0; x < W; ++x) target[x] = source[state.zoomX[x]];
+    for (int32_t x = 0; x < W; ++x) row[x] = source[state.zoomX[x]];
+    std::memcpy(state.trail + y * W, row, W);
   }
 }
 
