@@ -28,8 +28,7 @@ struct ConfigWindow {
   std::deque<HostMessage> pending;  // clicks of the last frame, handed out one by one
   bool closePending = false;        // the close box was used while the dialog was open
   bool firstFrame = true;
-  bool loading = false;       // after "GO!": repainted for the log, deaf to the viewer
-  bool logOverflows = false;  // the log is longer than its box, as of the last frame
+  bool loading = false;  // after "GO!": repainted for the log, deaf to the viewer
 } config;
 
 ImU32 Grey(int level) {
@@ -216,13 +215,13 @@ bool Frame(const ConfigView& view, AudioSetup* dialog = nullptr, bool* accepted 
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(3, 1));
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
   // With nothing to scroll the bar stays, empty, as a disabled one does.
+  const bool overflows = view.log.size() * ImGui::GetTextLineHeight() + 2 > H - 84;
   ImGui::PushStyleColor(ImGuiCol_ScrollbarGrab,
-                        config.logOverflows ? ImColor(205, 205, 205).Value : ImVec4(0, 0, 0, 0));
+                        overflows ? ImColor(205, 205, 205).Value : ImVec4(0, 0, 0, 0));
   ImGui::BeginChild("log", ImVec2(W - 4, H - 82), true,
                     ImGuiWindowFlags_AlwaysVerticalScrollbar | ImGuiWindowFlags_NoNav);
   for (const std::string& line : view.log)
     ImGui::TextUnformatted(line.c_str(), line.c_str() + line.size());
-  config.logOverflows = ImGui::GetScrollMaxY() > 0;
   ImGui::EndChild();
   ImGui::PopStyleColor();
   ImGui::PopStyleVar(2);
