@@ -202,6 +202,8 @@ Options ParseOptions(int argc, char** argv) {
       options.capture.videoFile.empty()) {
     BadOption("--capture-scale and --capture-lossless go with --capture FILE");
   }
+  std::string error;
+  if (!orvik::CheckCaptureOptions(options.capture, &error)) BadOption(error);
   return options;
 }
 

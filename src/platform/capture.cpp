@@ -265,17 +265,22 @@ void PutInPlace(const std::string& temp, const std::string& final) {
 
 }  // namespace
 
+bool CheckCaptureOptions(const CaptureOptions& options, std::string* error) {
+  if (options.videoFile.empty()) return true;
+  VideoContainer container;
+  if (!ContainerOf(options.videoFile, &container)) {
+    *error = "--capture " + options.videoFile + ": name the video .mp4, .m4v, .mov or .mkv";
+    return false;
+  }
+  if (options.lossless && container != VideoContainer::Matroska) {
+    *error = "--capture-lossless writes FFV1 and FLAC in Matroska: name the video .mkv";
+    return false;
+  }
+  return true;
+}
+
 bool CheckCapture(const CaptureOptions& options, std::string* error) {
   if (!options.videoFile.empty()) {
-    VideoContainer container;
-    if (!ContainerOf(options.videoFile, &container)) {
-      *error = "--capture " + options.videoFile + ": name the video .mp4, .m4v, .mov or .mkv";
-      return false;
-    }
-    if (options.lossless && container != VideoContainer::Matroska) {
-      *error = "--capture-lossless writes FFV1 and FLAC in Matroska: name the video .mkv";
-      return false;
-    }
     std::string ffmpeg;
     if (!FindProgram("ffmpeg", &ffmpeg)) {
       *error =

@@ -27,8 +27,11 @@ struct CaptureOptions {
   uint32_t endPosition = 0;    // progress figures
 };
 
+// The options make sense together: a video container named by the extension, Matroska
+// for lossless. False, with the reason.
+bool CheckCaptureOptions(const CaptureOptions& options, std::string* error);
 // Checks what the capture needs before anything is made: ffmpeg on the PATH for a video,
-// a container it can name, folders that can be written. False, with the reason.
+// folders that can be written. False, with the reason.
 bool CheckCapture(const CaptureOptions& options, std::string* error);
 // The headless backend on the virtual clock, with the capture's screen sink, its frame pump
 // observer (any observer already installed runs first) and its end-of-process hook.

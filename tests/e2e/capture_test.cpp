@@ -1,0 +1,222 @@
+// Captures of the whole program on the default content: what ffprobe reads back from the
+// video, hashes that agree between runs and outputs, and failures that leave nothing.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status = -1;  // exit status; -1 when it did not exit by itself
+  std::string err;
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+size_t CountLines(const std::string& text) {
+  return size_t(std::count(text.begin(), text.end(), '\n'));
+}
+
+// The samples of frames ticks of 33 ms at 44.1 kHz, rounded once.
+uint64_t SamplesOf(uint64_t frames) {
+  return (frames * 44100 * 33 + 500) / 1000;
+}
+
+class Capture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/veyrun-capture-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs the program on the default content in the test's folder. path: the PATH it gets
+  // (empty: ours). interruptAfter: SIGINT once this file has something in it.
+  Outcome Start(std::vector<std::string> args, const std::string& path = "",
+                const std::string& interruptAfter = "") {
+    args.insert(args.begin(), {ORVIK_BUILD_DIR "/veyrun", "--data", ORVIK_BUILD_DIR});
+    const fs::path err = dir_ / "stderr.txt";
+    const pid_t child = fork();
+    if (child == 0) {
+      if (chdir(dir_.c_str()) != 0) _exit(126);
+      const int outFd = open("/dev/null", O_WRONLY);
+      const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (outFd < 0 || errFd < 0) _exit(126);
+      dup2(outFd, 1);
+      dup2(errFd, 2);
+      if (!path.empty()) setenv("PATH", path.c_str(), 1);
+      std::vector<char*> argv;
+      for (std::string& arg : args) argv.push_back(arg.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    int status = 0;
+    bool interrupted = false;
+    const auto start = std::chrono::steady_clock::now();
+    while (waitpid(child, &status, WNOHANG) == 0) {
+      std::error_code error;
+      if (!interruptAfter.empty() && !interrupted &&
+          fs::file_size(dir_ / interruptAfter, error) > 0 && !error) {
+        kill(child, SIGINT);
+        interrupted = true;
+      }
+      if (std::chrono::steady_clock::now() - start > std::chrono::minutes(2)) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        ADD_FAILURE() << "the capture did not end within two minutes";
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    Outcome run;
+    if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    run.err = ReadFile(err);
+    return run;
+  }
+
+  // The names in the test's folder, its own stderr.txt aside.
+  std::set<std::string> Files() {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      if (entry.path().filename() != "stderr.txt") names.insert(entry.path().filename());
+    }
+    return names;
+  }
+
+  // What ffprobe (or ffmpeg) prints for these arguments on a file of the folder.
+  std::string Probe(const std::string& command) {
+    const std::string line = "cd '" + dir_.string() + "' && " + command + " 2>&1";
+    std::string output;
+    if (std::FILE* pipe = popen(line.c_str(), "r")) {
+      char buffer[4096];
+      for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        output.append(buffer, got);
+      }
+      pclose(pipe);
+    }
+    return output;
+  }
+
+  fs::path dir_;
+};
+
+// From position 15 to the end: the video's frames, its length and the sound's samples
+// agree with each other and with the hashes; every capture of the stretch hashes alike,
+// with or without encoding, and the lossless sound is the WAV to the byte.
+TEST_F(Capture, StretchFromPositionFifteenReadsBackInStep) {
+  const Outcome lossy = Start({"--position", "15", "--capture", "clip.mp4", "--capture-scale", "1",
+                               "--hashes", "clip.mp4.txt"});
+  ASSERT_EQ(lossy.status, 0) << lossy.err;
+  const Outcome lossless =
+      Start({"--position", "15", "--capture", "clip.mkv", "--capture-scale", "2",
+             "--capture-lossless", "--hashes", "clip.mkv.txt", "--quiet"});
+  ASSERT_EQ(lossless.status, 0) << lossless.err;
+  EXPECT_EQ(lossless.err, "") << "--quiet";
+  const Outcome bare = Start({"--position", "15", "--hashes", "bare.txt", "--wav", "bare.wav"});
+  ASSERT_EQ(bare.status, 0) << bare.err;
+  EXPECT_EQ(Files(), (std::set<std::string>{"clip.mp4", "clip.mp4.txt", "clip.mkv", "clip.mkv.txt",
+                                            "bare.txt", "bare.wav"}))
+      << "no file left over beside the outputs";
+
+  const std::string hashes = ReadFile(dir_ / "bare.txt");
+  const size_t frames = CountLines(hashes);
+  ASSERT_GT(frames, 100u) << "two patterns of the song";
+  EXPECT_EQ(ReadFile(dir_ / "clip.mp4.txt"), hashes);
+  EXPECT_EQ(ReadFile(dir_ / "clip.mkv.txt"), hashes);
+  const std::string inStep = "sound in step: " + std::to_string(SamplesOf(frames)) +
+                             " samples = round(" + std::to_string(frames) + " x 44100 x 33 / 1000)";
+  EXPECT_NE(lossy.err.find(inStep), std::string::npos) << lossy.err;
+
+  struct Case {
+    const char* file;
+    const char* size;
+  };
+  for (const Case& c : {Case{"clip.mp4", "320,240"}, Case{"clip.mkv", "640,480"}}) {
+    SCOPED_TRACE(c.file);
+    const std::string video = Probe(std::string("ffprobe -v error -count_frames -select_streams ") +
+                                    "v -show_entries stream=width,height,r_frame_rate," +
+                                    "nb_read_frames -of csv=p=0 " + c.file);
+    EXPECT_EQ(video, std::string(c.size) + ",1000/33," + std::to_string(frames) + "\n");
+    const std::string length =
+        Probe(std::string("ffprobe -v error -show_entries format=duration -of csv=p=0 ") + c.file);
+    EXPECT_NEAR(std::stod(length), frames * 0.033, 0.0015) << "the longer stream, to the ms";
+  }
+  // AAC comes in blocks of 1024 samples; the MP4's edit list gives the exact length.
+  EXPECT_EQ(Probe("ffprobe -v error -select_streams a -show_entries stream=duration_ts,"
+                  "sample_rate -of csv=p=0 clip.mp4"),
+            "44100," + std::to_string(SamplesOf(frames)) + "\n");
+  Probe("ffmpeg -v error -i clip.mkv -map 0:a -f s16le decoded.raw");
+  const std::string decoded = ReadFile(dir_ / "decoded.raw");
+  EXPECT_EQ(decoded.size(), 4 * SamplesOf(frames));
+  EXPECT_TRUE(decoded == ReadFile(dir_ / "bare.wav").substr(44)) << "FLAC keeps every sample";
+}
+
+TEST_F(Capture, WithoutFfmpegOnThePathNothingStarts) {
+  const Outcome run = Start({"--capture", "demo.mp4", "--hashes", "h.txt"}, "/nonexistent");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("--capture needs the ffmpeg program, and there is none on the PATH"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(Files(), std::set<std::string>{});
+}
+
+// An ffmpeg that fails, and an interrupt from the terminal: status 1 and no output, no
+// frame and no temporary file left, the folder of the frames removed with them.
+TEST_F(Capture, FailureHalfWayLeavesNothingBehind) {
+  fs::create_directory(dir_ / "bin");
+  std::ofstream(dir_ / "bin" / "ffmpeg") << "#!/bin/sh\necho 'encoder broke' >&2\nexit 1\n";
+  fs::permissions(dir_ / "bin" / "ffmpeg", fs::perms::owner_all);
+  const Outcome broken = Start({"--position", "15", "--capture", "demo.mp4", "--hashes", "h.txt",
+                                "--wav", "a.wav", "--frames", "frames"},
+                               (dir_ / "bin").string());
+  EXPECT_EQ(broken.status, 1);
+  EXPECT_NE(broken.err.find("encoder broke"), std::string::npos) << broken.err;
+  EXPECT_NE(broken.err.find("nothing of it is kept"), std::string::npos) << broken.err;
+  EXPECT_EQ(Files(), std::set<std::string>{"bin"});
+
+  const Outcome interrupted =
+      Start({"--hashes", "h.txt", "--frames", "frames", "--sync-log", "sync.txt"}, "", "sync.txt");
+  EXPECT_EQ(interrupted.status, 1) << interrupted.err;
+  EXPECT_NE(interrupted.err.find("Demonstration aborted"), std::string::npos) << interrupted.err;
+  EXPECT_EQ(Files(), (std::set<std::string>{"bin", "sync.txt"})) << "the log alone stays";
+}
+
+TEST_F(Capture, BadCaptureOptionsStartNothing) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--capture", "demo.avi"},
+      {"--capture", "demo.mp4", "--capture-lossless"},
+      {"--capture", "demo.mkv", "--capture-scale", "0"},
+      {"--capture", "demo.mkv", "--capture-scale", "17"},
+      {"--hashes", "h.txt", "--capture-scale", "2"},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    const Outcome run = Start(args);
+    EXPECT_EQ(run.status, 2) << ::testing::PrintToString(args);
+    EXPECT_NE(run.err.find("veyrun: "), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(Files(), std::set<std::string>{});
+}
+
+}  // namespace

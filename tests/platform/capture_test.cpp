@@ -1,0 +1,216 @@
+// The pieces of a capture: picture sizes and nearest-neighbour enlargement, the frame
+// hash, the WAV writer, the child processes and the lookup of ffmpeg on the PATH.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/capture_ffmpeg.h"
+#include "platform/capture_frames.h"
+#include "platform/child_process.h"
+#include "platform/wav_file.h"
+
+namespace orvik {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CaptureFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/veyrun-capture-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(CaptureFrames, PictureSizesKeepTheModesFourByThreeAspect) {
+  struct Case {
+    uint32_t width, height, scale, pictureW, pictureH, defaultScale;
+  };
+  for (const Case& c : {Case{320, 200, 1, 320, 240, 4}, Case{320, 200, 3, 960, 720, 4},
+                        Case{640, 400, 2, 1280, 960, 2}, Case{320, 240, 2, 640, 480, 4},
+                        Case{512, 384, 1, 512, 384, 2}, Case{640, 480, 1, 640, 480, 2}}) {
+    uint32_t w = 0, h = 0;
+    CapturePictureSize(c.width, c.height, c.scale, &w, &h);
+    EXPECT_EQ(w, c.pictureW) << c.width << "x" << c.height;
+    EXPECT_EQ(h, c.pictureH) << c.width << "x" << c.height;
+    EXPECT_EQ(DefaultCaptureScale(c.width, c.height, 1080), c.defaultScale);
+  }
+  EXPECT_EQ(DefaultCaptureScale(640, 480, 400), 1u) << "never below one";
+}
+
+// A 3 x 5 screen of 32-bit pixels with a padded pitch, each pixel its own colour.
+TEST(CaptureFrames, EnlargementSamplesTheNearestScreenPixel) {
+  constexpr uint32_t width = 3, height = 5, pitch = 16;
+  std::vector<uint8_t> bytes(pitch * height, 0xEE);
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t x = 0; x < width; ++x) {
+      uint8_t* p = &bytes[y * pitch + 4 * x];
+      p[0] = uint8_t(x);       // blue
+      p[1] = uint8_t(y);       // green
+      p[2] = uint8_t(10 + x);  // red
+      p[3] = 0;
+    }
+  }
+  const SurfaceDesc screen{bytes.data(), width, height, 32, pitch, 0xFF00};
+  // Twice as wide and 12 / 5 as high: rows repeat 3, 2, 3, 2, 2 times.
+  std::vector<uint8_t> picture;
+  ScaleScreenToRgb(screen, 6, 12, &picture);
+  ASSERT_EQ(picture.size(), 6u * 12 * 3);
+  const uint32_t sourceRow[12] = {0, 0, 0, 1, 1, 2, 2, 2, 3, 3, 4, 4};
+  for (uint32_t y = 0; y < 12; ++y) {
+    for (uint32_t x = 0; x < 6; ++x) {
+      const uint8_t* p = &picture[(y * 6 + x) * 3];
+      EXPECT_EQ(p[0], 10 + x / 2) << x << "," << y;
+      EXPECT_EQ(p[1], sourceRow[y]) << x << "," << y;
+      EXPECT_EQ(p[2], x / 2) << x << "," << y;
+    }
+  }
+}
+
+TEST(CaptureFrames, HashTellsApartAnyChangedWordAndTheLength) {
+  std::vector<uint8_t> bytes(1283);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 7);
+  const uint64_t base = HashBytes(bytes.data(), bytes.size());
+  EXPECT_EQ(HashBytes(bytes.data(), bytes.size()), base);
+  EXPECT_NE(HashBytes(bytes.data(), bytes.size() - 1), base);
+  std::vector<uint8_t> zeros(64, 0);
+  EXPECT_NE(HashBytes(zeros.data(), 64), HashBytes(zeros.data(), 32));
+  // A flipped bit anywhere, in the lanes or in the tail, top bits included.
+  for (size_t at : {size_t(0), size_t(7), size_t(31), size_t(640), size_t(1279), size_t(1282)}) {
+    for (uint8_t bit : {uint8_t(0x01), uint8_t(0x80)}) {
+      bytes[at] ^= bit;
+      EXPECT_NE(HashBytes(bytes.data(), bytes.size()), base) << at;
+      bytes[at] ^= bit;
+    }
+  }
+}
+
+TEST_F(CaptureFiles, WavFileHoldsTheSamplesWithTheSizesFilledIn) {
+  const fs::path path = dir_ / "sound.wav";
+  WavFile wav;
+  std::string error;
+  ASSERT_TRUE(WavOpen(&wav, path, 44100, &error)) << error;
+  const int16_t first[4] = {1, -1, 32767, -32768};
+  std::vector<int16_t> second(2 * 3000, 0x1234);  // more than the writer's own buffer
+  ASSERT_TRUE(WavWrite(&wav, first, 2));
+  ASSERT_TRUE(WavWrite(&wav, second.data(), 3000));
+  ASSERT_TRUE(WavClose(&wav));
+
+  const std::string file = ReadFile(path);
+  ASSERT_EQ(file.size(), 44u + 4 * 3002);
+  auto le32 = [&](size_t at) {
+    return uint32_t(uint8_t(file[at]) | uint8_t(file[at + 1]) << 8 | uint8_t(file[at + 2]) << 16 |
+                    uint32_t(uint8_t(file[at + 3])) << 24);
+  };
+  EXPECT_EQ(file.substr(0, 4), "RIFF");
+  EXPECT_EQ(le32(4), 36u + 4 * 3002);
+  EXPECT_EQ(file.substr(8, 8), "WAVEfmt ");
+  EXPECT_EQ(le32(24), 44100u);
+  EXPECT_EQ(le32(28), 44100u * 4);
+  EXPECT_EQ(file.substr(36, 4), "data");
+  EXPECT_EQ(le32(40), 4u * 3002);
+  EXPECT_EQ(file.substr(44, 8), std::string("\x01\x00\xff\xff\xff\x7f\x00\x80", 8));
+  EXPECT_EQ(file.substr(52, 2), "\x34\x12");
+
+  EXPECT_FALSE(WavOpen(&wav, dir_ / "no" / "such.wav", 44100, &error));
+  EXPECT_NE(error.find("no/such.wav"), std::string::npos) << error;
+}
+
+TEST_F(CaptureFiles, ProgramsAreFoundOnThePathOnlyWhenExecutable) {
+  const fs::path runnable = dir_ / "tool", plain = dir_ / "notes";
+  std::ofstream(runnable) << "#!/bin/sh\n";
+  std::ofstream(plain) << "text\n";
+  fs::permissions(runnable, fs::perms::owner_all);
+  fs::permissions(plain, fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_directory(dir_ / "folder");
+
+  const char* saved = getenv("PATH");
+  const std::string savedPath = saved != nullptr ? saved : "";
+  setenv("PATH", ("/nonexistent:" + dir_.string()).c_str(), 1);
+  std::string found;
+  EXPECT_TRUE(FindProgram("tool", &found));
+  EXPECT_EQ(found, (dir_ / "tool").string());
+  EXPECT_FALSE(FindProgram("notes", &found)) << "not executable";
+  EXPECT_FALSE(FindProgram("folder", &found)) << "a folder";
+  EXPECT_FALSE(FindProgram("../tool", &found)) << "names only, never paths";
+  setenv("PATH", savedPath.c_str(), 1);
+}
+
+TEST_F(CaptureFiles, ChildReadsWhatIsWrittenAndReportsHowItEnded) {
+  std::string error;
+  ChildProcess copy;
+  const std::string out = (dir_ / "copied").string();
+  ASSERT_TRUE(StartChild({"/bin/sh", "-c", "cat > \"$0\"", out}, true, &copy, &error)) << error;
+  ASSERT_TRUE(WriteToChild(&copy, "picture", 7));
+  EXPECT_TRUE(FinishChild(&copy));
+  EXPECT_EQ(ReadFile(out), "picture");
+
+  ChildProcess failing;
+  ASSERT_TRUE(StartChild({"/bin/sh", "-c", "exit 3"}, false, &failing, &error));
+  EXPECT_FALSE(FinishChild(&failing));
+
+  // A child that has gone: the write fails instead of ending us with SIGPIPE.
+  ChildProcess gone;
+  ASSERT_TRUE(StartChild({"/bin/sh", "-c", "exit 0"}, true, &gone, &error));
+  std::vector<uint8_t> lots(1 << 20);
+  bool written = true;
+  for (int i = 0; i < 8 && written; ++i) written = WriteToChild(&gone, lots.data(), lots.size());
+  EXPECT_FALSE(written);
+  EXPECT_TRUE(FinishChild(&gone));
+
+  ChildProcess missing;
+  EXPECT_FALSE(StartChild({(dir_ / "nothing").string()}, true, &missing, &error));
+  EXPECT_NE(error.find("nothing"), std::string::npos) << error;
+}
+
+TEST(CaptureFfmpeg, ContainersByExtensionAndTheExactFrameRate) {
+  struct Case {
+    const char* name;
+    bool known;
+    VideoContainer container;
+  };
+  for (const Case& c :
+       {Case{"demo.mp4", true, VideoContainer::Mp4}, Case{"DEMO.M4V", true, VideoContainer::Mp4},
+        Case{"a/b.mov", true, VideoContainer::Mov},
+        Case{"demo.mkv", true, VideoContainer::Matroska},
+        Case{"demo.avi", false, VideoContainer::Mp4}, Case{"mp4", false, VideoContainer::Mp4}}) {
+    VideoContainer container = VideoContainer::Mp4;
+    EXPECT_EQ(ContainerOf(c.name, &container), c.known) << c.name;
+    if (c.known) {
+      EXPECT_EQ(container, c.container) << c.name;
+    }
+  }
+  for (bool lossless : {false, true}) {
+    const std::vector<std::string> encode = EncodeVideoCommand("ffmpeg", 640, 480, lossless, "v");
+    const std::string text = ::testing::PrintToString(encode);
+    EXPECT_NE(text.find("\"-framerate\", \"1000/33\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"640x480\""), std::string::npos) << text;
+    EXPECT_NE(text.find(lossless ? "ffv1" : "libx264"), std::string::npos) << text;
+    const std::string join = ::testing::PrintToString(
+        JoinCommand("ffmpeg", "v", "a.wav", lossless, VideoContainer::Matroska, "out"));
+    EXPECT_NE(join.find("\"-c:v\", \"copy\""), std::string::npos) << join;
+    EXPECT_NE(join.find(lossless ? "flac" : "aac"), std::string::npos) << join;
+  }
+}
+
+}  // namespace
+}  // namespace orvik
