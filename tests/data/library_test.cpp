@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,19 @@ std::vector<uint8_t> EntryHeader(const std::string& name, uint32_t size, uint32_
     h[260 + i] = uint8_t(offset >> (8 * i));
   }
   return h;
+}
+
+// Runs check in a child process, as the unprivileged user "nobody" when the tests run
+// as root (root may write any file), and returns its exit status.
+int AsUnprivilegedUser(const std::function<int()>& check) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
+    _exit(check());
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::vector<uint8_t> Header(uint16_t count) {
@@ -138,17 +154,23 @@ TEST_F(Library, OpeningFailuresLeaveTheStreamNull) {
   EXPECT_EQ(lib.stream, nullptr);
   EXPECT_NE(std::string(orvik::DataError()).find("missing.dat"), std::string::npos);
 
-  // An existing library is opened for update, so a read-only file is refused.
+  // An existing library is opened for update, so a read-only file is refused; a
+  // read-only open (the tools' list and check) still reads it.
   const std::string path = dir.Write("ro.dat", Header(0));
-  std::filesystem::permissions(path, std::filesystem::perms::owner_read);
-  if (std::FILE* probe = std::fopen(path.c_str(), "rb+")) {
-    std::fclose(probe);
-    GTEST_SKIP() << "file permissions are not enforced for this user";
-  }
-  orvik::LibraryOpen(&lib, path.c_str(), 0, 0);
-  EXPECT_EQ(lib.stream, nullptr);
-  orvik::LibraryOpen(&lib, path.c_str(), 0, 0, true);
-  EXPECT_NE(lib.stream, nullptr);
+  std::filesystem::permissions(
+      path, std::filesystem::perms::owner_read | std::filesystem::perms::others_read);
+  std::filesystem::permissions(dir.path, std::filesystem::perms::others_exec,
+                               std::filesystem::perm_options::add);
+  EXPECT_EQ(AsUnprivilegedUser([&] {
+              DataLibrary ro{};
+              orvik::LibraryOpen(&ro, path.c_str(), 0, 0);
+              if (ro.stream != nullptr) return 1;
+              orvik::LibraryOpen(&ro, path.c_str(), 0, 0, true);
+              if (ro.stream == nullptr) return 2;
+              orvik::LibraryClose(&ro);
+              return 0;
+            }),
+            0);
 }
 
 TEST_F(Library, AddingAnUnopenableSourceLeavesTheLibraryUntouched) {

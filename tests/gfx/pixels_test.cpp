@@ -40,7 +40,7 @@ TEST(AddPixel, SaturatesEachChannelAndKeepsTheTopByte) {
   EXPECT_EQ(frame[1], 0x12F8F0E0u);
 }
 
-// The line walk written the long way: every step of the spec's loops, each pixel clipped.
+// The line walk written the long way: every step of the stepping loops, each pixel clipped.
 void ReferenceLine(std::vector<uint32_t>& frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   auto in = [](int32_t x, int32_t y) { return x >= 0 && x <= 320 && y >= 0 && y <= 200; };
   if (!in(x1, y1) && !in(x2, y2)) return;

@@ -104,7 +104,7 @@ TEST(AddSpriteClipped, DrawsOnlyWhatLiesInsideTheFrame) {
   }
 }
 
-// The scaled walk of the spec: 8.8 steps from one division, every pixel tested.
+// The plain scaled walk: 8.8 steps from one division, every pixel tested.
 void ReferenceScaled(std::vector<uint32_t>& frame, const Sprite& s, int32_t x, int32_t y, int32_t w,
                      int32_t h, int32_t level) {
   const int32_t stepX = static_cast<int32_t>(double(s.record.width) / w * 256.0);
@@ -169,7 +169,7 @@ TEST(AddSpriteScaledLevel, ClipsColumnsAndScalesAfterTheBlackTest) {
   }
 }
 
-// The rotated walk of the spec, every box pixel visited.
+// The plain rotated walk, every box pixel visited.
 void ReferenceRotated(std::vector<uint32_t>& frame, const Sprite& s, int32_t cx, int32_t cy,
                       uint8_t a, float k) {
   const uint8_t b = static_cast<uint8_t>(a + 64);
