@@ -232,3 +232,23 @@ TEST(SoundKit, BannerNamesThePlayerAndItsVersion) {
 
 }  // namespace
 }  // namespace orvik
+
+namespace orvik {
+namespace {
+
+// What a capture's progress reads: the time at which each position starts, and the whole
+// song's length past its end.
+TEST_F(Capture, PositionTimesFollowTheSong) {
+  Play(TestSong(3, 16, 6, 125), false);
+  const double positionSeconds = 16 * RowSeconds(6, 125);
+  for (uint32_t position : {0u, 1u, 2u, 3u, 40u}) {
+    EXPECT_NEAR(SoundPositionTime(currentModule, position),
+                std::min(position, 3u) * positionSeconds, 1e-3)
+        << position;
+  }
+  EXPECT_EQ(SoundPositionTime(nullptr, 0), -1);
+  EXPECT_EQ(Now(), (Heard{0, 0, 0})) << "the playing song is not moved";
+}
+
+}  // namespace
+}  // namespace orvik
