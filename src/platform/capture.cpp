@@ -63,7 +63,7 @@ struct Capture {
 
   // Progress.
   WallClock::time_point startedAt, lastShown;
-  double songStart = 0, songTotal = 0;
+  double songTotal = 0;  // seconds from the start position to the end, 0: unknown
   int lastTenth = -1;
   bool progressShown = false;
   bool terminal = false;
@@ -244,10 +244,9 @@ void OnFramePump(int32_t drawn) {
   if (!capture.started) {
     StartOutputs();
     capture.startedAt = WallClock::now();
-    capture.songStart = SoundPositionTime(currentModule, capture.options.startPosition);
+    const double start = SoundPositionTime(currentModule, capture.options.startPosition);
     const double end = SoundPositionTime(currentModule, capture.options.endPosition);
-    capture.songTotal =
-        capture.songStart >= 0 && end > capture.songStart ? end - capture.songStart : 0;
+    capture.songTotal = start >= 0 && end > start ? end - start : 0;
   } else {
     EmitFrame(capture.lastCall);
   }
