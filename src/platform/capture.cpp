@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "core/core.h"
@@ -123,6 +124,22 @@ int32_t OnProcessEnd(int32_t) {
   EndProcess(1);
 }
 
+// Something that is not a plain file or a folder, such as /dev/null or a named pipe: its
+// output is made beside nothing there, and copied into it once complete.
+bool IsDevice(const std::string& path) {
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  return !error && fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status);
+}
+
+// A new file to write an output into, beside it, or in the temporary folder for a device.
+void MakeTemp(const std::string& near, const char* tag, std::string* temp) {
+  const std::string where =
+      IsDevice(near) ? (fs::temp_directory_path() / fs::path(near).filename()).string() : near;
+  std::string error;
+  if (!MakeTempFileBeside(where, tag, temp, &error)) Fail(error);
+}
+
 // Keeps the screen just shown: a frame goes out only at the next tick, once it is known
 // that nothing more is drawn over it.
 class CaptureScreen : public ScreenSink {
@@ -154,15 +171,14 @@ void StartOutputs() {
   capture.rate = SoundMixRate();
   if (capture.rate == 0) Fail("the sound kit is not rendering for the capture");
   if (!capture.options.hashesFile.empty()) {
-    if (!MakeTempFileBeside(capture.options.hashesFile, "part", &capture.hashesTemp, &error))
-      Fail(error);
+    MakeTemp(capture.options.hashesFile, "part", &capture.hashesTemp);
     capture.hashes = std::fopen(capture.hashesTemp.c_str(), "w");
     if (capture.hashes == nullptr) Fail("cannot write " + capture.hashesTemp);
   }
   const std::string& soundNear =
       capture.options.wavFile.empty() ? capture.options.videoFile : capture.options.wavFile;
   if (!soundNear.empty()) {
-    if (!MakeTempFileBeside(soundNear, "wav", &capture.wavTemp, &error)) Fail(error);
+    MakeTemp(soundNear, "wav", &capture.wavTemp);
     if (!WavOpen(&capture.wav, capture.wavTemp, capture.rate, &error)) Fail(error);
   }
   if (!capture.options.videoFile.empty()) {
@@ -170,8 +186,7 @@ void StartOutputs() {
                                ? capture.options.scale
                                : DefaultCaptureScale(screen.width, screen.height, DefaultMaxLines);
     CapturePictureSize(screen.width, screen.height, scale, &capture.pictureW, &capture.pictureH);
-    if (!MakeTempFileBeside(capture.options.videoFile, "video", &capture.videoTemp, &error))
-      Fail(error);
+    MakeTemp(capture.options.videoFile, "video", &capture.videoTemp);
     const std::vector<std::string> command =
         EncodeVideoCommand(capture.ffmpeg, capture.pictureW, capture.pictureH,
                            capture.options.lossless, capture.videoTemp);
@@ -257,6 +272,15 @@ void OnFramePump(int32_t drawn) {
 }
 
 void PutInPlace(const std::string& temp, const std::string& final) {
+  if (IsDevice(final)) {
+    std::ifstream from(temp, std::ios::binary);
+    std::ofstream to(final, std::ios::binary);
+    to << from.rdbuf();
+    to.flush();
+    if (!from || !to) Fail("cannot write " + final);
+    std::remove(temp.c_str());
+    return;
+  }
   std::error_code error;
   fs::rename(temp, final, error);
   if (error) Fail("cannot put " + final + " in place: " + error.message());
@@ -289,7 +313,13 @@ bool CheckCapture(const CaptureOptions& options, std::string* error) {
     }
   }
   for (const std::string* file : {&options.videoFile, &options.hashesFile, &options.wavFile}) {
-    if (!file->empty() && !FolderIsWritable(*file, error)) {
+    if (file->empty() || IsDevice(*file)) continue;
+    std::error_code isFolder;
+    if (fs::is_directory(*file, isFolder)) {
+      *error = *file + ": a folder, not a file";
+      return false;
+    }
+    if (!FolderIsWritable(*file, error)) {
       *error = *file + ": " + *error;
       return false;
     }
@@ -333,8 +363,7 @@ int32_t FinishCapture() {
   if (capture.encoder.pid >= 0) {
     if (!FinishChild(&capture.encoder)) Fail("ffmpeg could not encode the video (see above)");
     std::string error;
-    if (!MakeTempFileBeside(capture.options.videoFile, "part", &capture.joinedTemp, &error))
-      Fail(error);
+    MakeTemp(capture.options.videoFile, "part", &capture.joinedTemp);
     ChildProcess join;
     const std::vector<std::string> command =
         JoinCommand(capture.ffmpeg, capture.videoTemp, capture.wavTemp, capture.options.lossless,

@@ -203,6 +203,17 @@ TEST_F(Capture, FailureHalfWayLeavesNothingBehind) {
   EXPECT_EQ(Files(), (std::set<std::string>{"bin", "sync.txt"})) << "the log alone stays";
 }
 
+// Outputs that are devices are written into, never replaced by a file of their name.
+TEST_F(Capture, DevicesAreWrittenIntoNotReplaced) {
+  const Outcome run = Start({"--position", "16", "--hashes", "/dev/null", "--wav", "/dev/null"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  const Outcome folder = Start({"--hashes", "."});
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_NE(folder.err.find("a folder, not a file"), std::string::npos) << folder.err;
+  EXPECT_EQ(Files(), std::set<std::string>{});
+}
+
 TEST_F(Capture, BadCaptureOptionsStartNothing) {
   const std::vector<std::vector<std::string>> cases = {
       {"--capture", "demo.avi"},
