@@ -1,6 +1,7 @@
-// The whole demo with its default content, played headless with the silent device from
-// the first song position to the end, in real time: every part draws the positions it
-// owns, and the run lasts as long as the song does up to the end of position 16.
+// The whole demo with its default content, played headless from the first song position
+// to the end: once captured on the virtual clock, every tick drawn, and once in real time
+// with the silent device, as a viewer without sound hardware would see it. Every part
+// draws the positions it owns, and the run lasts as long as the song up to position 17.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/wait.h>
@@ -68,54 +69,93 @@ int32_t PartOf(uint32_t position) {
   return 0;
 }
 
-TEST(WholeDemo, PlaysEveryPartInItsPositionsForTheLengthOfTheSong) {
-  ASSERT_TRUE(fs::exists(buildDir / "vey.xm") && fs::exists(buildDir / "vey.dat"))
-      << "the default content is generated into the build folder";
-  char pattern[] = "/tmp/veyrun-demo-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const fs::path dir = pattern;
+class WholeDemo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(buildDir / "vey.xm") && fs::exists(buildDir / "vey.dat"))
+        << "the default content is generated into the build folder";
+    char pattern[] = "/tmp/veyrun-demo-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Runs the program in the test's folder: its exit status, or 128 + the signal that
+  // ended it.
+  int32_t Run(const std::string& options) {
+    const std::string command = "cd '" + dir.string() + "' && '" + (buildDir / "veyrun").string() +
+                                "' --data '" + buildDir.string() + "' " + options +
+                                " > out.txt 2> err.txt";
+    const int status = std::system(command.c_str());
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Errors() const {
+    std::ifstream in(dir / "err.txt");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  // The pumps of a whole run: from the song's first row to position 16, and for every
+  // position a good number of drawn ticks. Frames from the middle of each pattern (away
+  // from every fade and flash) show a picture, so the part that owns it drew it.
+  std::vector<Pump> CheckWholeRun(bool framesWritten) {
+    const std::vector<Pump> pumps = ReadSyncLog(dir / "sync.txt");
+    EXPECT_GT(pumps.size(), 1000u);
+    if (pumps.empty()) return pumps;
+    EXPECT_EQ(pumps.front().position, 0u);
+    EXPECT_EQ(pumps.front().row, 0u);
+    EXPECT_GE(pumps.back().position, 16u);
+    std::map<uint32_t, int32_t> drawn, checked;
+    for (const Pump& p : pumps) {
+      if (!p.drawn || p.position > 16) continue;
+      ++drawn[p.position];
+      if (!framesWritten || p.row < 20 || p.row > 30 || checked[p.position] >= 4) continue;
+      char name[32];
+      std::snprintf(name, sizeof name, "%06u.png", p.call);
+      EXPECT_GT(LitShare(dir / "frames" / name), 0.25)
+          << "part " << PartOf(p.position) << ", position " << p.position << ", row " << p.row
+          << ": " << name;
+      ++checked[p.position];
+    }
+    for (uint32_t position = 0; position <= 16; ++position) {
+      EXPECT_GT(drawn[position], 100) << "position " << position;
+      if (framesWritten) {
+        EXPECT_EQ(checked[position], 4) << "position " << position;
+      }
+    }
+    return pumps;
+  }
+
+  fs::path dir;
+};
+
+TEST_F(WholeDemo, CapturedOnTheVirtualClockEveryPartDrawsItsPositions) {
   fs::create_directories(dir / "frames");
-  const std::string command = "cd '" + dir.string() + "' && '" + (buildDir / "veyrun").string() +
-                              "' --headless --data '" + buildDir.string() +
-                              "' --frames frames --sync-log sync.txt > out.txt 2> err.txt";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  std::ifstream errors(dir / "err.txt");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(errors), {}), "");
+  // A complete capture ends with status 0.
+  EXPECT_EQ(Run("--hashes hashes.txt --frames frames --sync-log sync.txt --quiet"), 0);
+  EXPECT_EQ(Errors(), "");
+  const std::vector<Pump> pumps = CheckWholeRun(true);
+  ASSERT_FALSE(pumps.empty());
+  for (const Pump& p : pumps) ASSERT_EQ(p.drawn, 1) << "call " << p.call;
+  // One tick of 33 ms per pump: the last one falls in the song's last tick before
+  // position 17.
+  const double song = SongSecondsTo(buildDir / "vey.xm", 17);
+  const double run = (pumps.back().clock - pumps.front().clock + 33) / 1000.0;
+  EXPECT_NEAR(run, song, 0.033) << "song to the end of position 16: " << song << " s";
+}
 
-  const std::vector<Pump> pumps = ReadSyncLog(dir / "sync.txt");
-  ASSERT_GT(pumps.size(), 1000u);
-  EXPECT_EQ(pumps.front().position, 0u);
-  EXPECT_EQ(pumps.front().row, 0u);
-  EXPECT_GE(pumps.back().position, 16u);
-
-  // For every position: frames drawn, and among those from the middle of the pattern
-  // (away from every fade and flash) none that is dark, so the part drew it.
-  std::map<uint32_t, int32_t> drawn, checked;
-  for (const Pump& p : pumps) {
-    if (!p.drawn || p.position > 16) continue;
-    ++drawn[p.position];
-    if (p.row < 20 || p.row > 30 || checked[p.position] >= 4) continue;
-    char name[32];
-    std::snprintf(name, sizeof name, "%06u.png", p.call);
-    const double lit = LitShare(dir / "frames" / name);
-    EXPECT_GT(lit, 0.25) << "part " << PartOf(p.position) << ", position " << p.position << ", row "
-                         << p.row << ": " << name;
-    ++checked[p.position];
-  }
-  for (uint32_t position = 0; position <= 16; ++position) {
-    EXPECT_GT(drawn[position], 100) << "position " << position;
-    EXPECT_EQ(checked[position], 4) << "position " << position;
-  }
-
-  // The run lasts from the song's first row until it reaches position 17; the pump's
-  // clock sees that to within a few ticks and the sound device's latency.
+TEST_F(WholeDemo, PlaysInRealTimeToTheEndAndExitsWithStatusOne) {
+  const int32_t status = Run("--headless --sync-log sync.txt");
+  const std::vector<Pump> pumps = CheckWholeRun(false);
+  ASSERT_FALSE(pumps.empty());
+  EXPECT_EQ(status, 1) << "the last pump: call " << pumps.back().call << ", position "
+                       << pumps.back().position << ", row " << pumps.back().row;
+  EXPECT_EQ(Errors(), "");
+  // The pump's clock sees the song reach position 17 to within a few ticks and the
+  // sound device's latency.
   const double song = SongSecondsTo(buildDir / "vey.xm", 17);
   const double run = (pumps.back().clock - pumps.front().clock) / 1000.0;
   EXPECT_NEAR(run, song, 0.2) << "song to the end of position 16: " << song << " s";
-
-  fs::remove_all(dir);
 }
 
 }  // namespace
