@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "data/data.h"
+#include "fixture/fixture.h"
 
 namespace {
 
@@ -26,27 +27,6 @@ std::vector<char> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
 }
-
-struct Entry {
-  const char* name;
-  int width, height;  // height 0: not an image
-};
-
-const Entry entries[] = {
-    {"p1_layer1.raw", 873, 123},  {"p1_layer2.raw", 830, 68},    {"p1_layer3.raw", 766, 66},
-    {"p1_brklogo.raw", 320, 200}, {"p1_demologo.raw", 320, 200}, {"p1_music.raw", 61, 30},
-    {"p1_code.raw", 61, 30},      {"p1_gfx.raw", 38, 31},        {"p1_characters.raw", 119, 29},
-    {"p1_tam.raw", 129, 177},     {"p1_hosket.raw", 154, 177},   {"p1_morwendil.raw", 103, 149},
-    {"p1_puvell.raw", 101, 149},  {"p2_elnath.raw", 320, 200},   {"p2_dranv.raw", 87, 87},
-    {"p2_particle.raw", 4, 3},    {"tentac.raw", 32, 32},        {"p3_bg.raw", 320, 200},
-    {"p3_flower1.raw", 120, 79},  {"p3_flower2.raw", 120, 79},   {"tagg.obj", 0, 0},
-    {"p4_bg.raw", 320, 200},      {"bar1.raw", 320, 1},          {"bar2.raw", 320, 1},
-    {"bar3.raw", 320, 1},         {"bar4.raw", 320, 1},          {"bar5.raw", 320, 1},
-    {"p5_head.raw", 32, 32},      {"p5_body.raw", 32, 32},       {"p5_tail.raw", 32, 32},
-    {"p5_texture.raw", 256, 256}, {"p5_texture2.raw", 256, 256}, {"p6_bg.raw", 320, 200},
-    {"concept.raw", 320, 200},    {"sperm1.raw", 110, 175},      {"sperm2.raw", 40, 186},
-    {"sperm3.raw", 84, 191},
-};
 
 struct Image {
   int width = 0, height = 0;
@@ -64,7 +44,7 @@ class DefaultContent : public ::testing::Test {
 
   static Image Load(const char* name) {
     Image image;
-    for (const Entry& e : entries) {
+    for (const orvik::DemoEntry& e : orvik::demoEntries) {
       if (std::string(e.name) == name) image.width = e.width, image.height = e.height;
     }
     image.pixels.resize(image.width * image.height);
@@ -78,8 +58,8 @@ class DefaultContent : public ::testing::Test {
 orvik::DataLibrary DefaultContent::library{};
 
 TEST_F(DefaultContent, HoldsEveryEntryAtItsExactSizeInLoadingOrder) {
-  ASSERT_EQ(library.entryCount, std::size(entries));
-  for (const Entry& e : entries) {
+  ASSERT_EQ(library.entryCount, std::size(orvik::demoEntries));
+  for (const orvik::DemoEntry& e : orvik::demoEntries) {
     ASSERT_TRUE(orvik::LibrarySeek(&library, e.name)) << e.name;
     if (e.height > 0) {
       EXPECT_EQ(library.entrySize, 3u * e.width * e.height) << e.name;
