@@ -9,13 +9,14 @@ namespace orvik {
 
 // An open data library. The header is read into and written from magic and entryCount.
 struct DataLibrary {
-  char magic[8];  // "brkSFLb" + 0x1A
+  char magic[8];  // LibraryMagic in a library file
   uint16_t entryCount;
   uint32_t baseOffset;  // position of the header in the file
   std::FILE* stream;    // null when opening failed
   uint32_t entrySize;   // data bytes of the entry found by the last LibrarySeek, else 0
 };
 
+constexpr char LibraryMagic[8] = {'b', 'r', 'k', 'S', 'F', 'L', 'b', 0x1A};
 constexpr uint32_t LibraryHeaderBytes = 10;  // magic and entry count
 constexpr uint32_t EntryHeaderBytes = 264;   // name[256], size, data offset
 constexpr uint16_t MaxLibraryEntries = 0xFFFF;

@@ -11,7 +11,6 @@ namespace orvik {
 
 namespace {
 
-constexpr char LibraryMagic[8] = {'b', 'r', 'k', 'S', 'F', 'L', 'b', 0x1A};
 constexpr size_t CopyBlock = 1024;
 
 bool SeekTo(std::FILE* stream, uint64_t position) {

@@ -107,7 +107,7 @@ int Check(const std::string& lib) {
   int status = Ok;
   if (fileSize < orvik::LibraryHeaderBytes) {
     status = Fail(lib, "shorter than the 10-byte library header");
-  } else if (std::memcmp(library.magic, "brkSFLb\x1A", 8) != 0) {
+  } else if (std::memcmp(library.magic, orvik::LibraryMagic, sizeof orvik::LibraryMagic) != 0) {
     status = Fail(lib, "not a data library (wrong magic)");
   } else {
     const long long end =
