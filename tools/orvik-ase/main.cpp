@@ -3,10 +3,11 @@
 #include <string>
 
 #include "data/data.h"
+#include "tool_usage.h"
 
 namespace {
 
-enum Status { Ok = 0, Failed = 1, BadUsage = 2 };
+using orvik::Failed, orvik::Ok;
 
 const char* const Usage =
     "usage: orvik-ase IN.ase OUT.obj [--object NAME] [--centre]\n"
@@ -16,8 +17,7 @@ const char* const Usage =
     "  --centre       move the mesh so that its bounding box is centred on the origin\n";
 
 int UsageError(const std::string& what) {
-  std::fprintf(stderr, "orvik-ase: %s\n%s", what.c_str(), Usage);
-  return BadUsage;
+  return orvik::ToolUsageError("orvik-ase", Usage, what);
 }
 
 }  // namespace

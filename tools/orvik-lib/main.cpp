@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "data/data.h"
+#include "tool_usage.h"
 
 namespace {
 
-enum Status { Ok = 0, Failed = 1, BadUsage = 2 };
+using orvik::Failed, orvik::Ok;
 
 const char* const Usage =
     "usage: orvik-lib create LIB\n"
@@ -24,9 +25,8 @@ const char* const Usage =
     "  check    verify the magic, every entry's data offset and that the entries end\n"
     "           exactly at the end of the file\n";
 
-int UsageError(const char* what) {
-  std::fprintf(stderr, "orvik-lib: %s\n%s", what, Usage);
-  return BadUsage;
+int UsageError(const std::string& what) {
+  return orvik::ToolUsageError("orvik-lib", Usage, what);
 }
 
 int Fail(const std::string& lib, const char* message) {
@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
       if (++i == argc) return UsageError("--to needs a folder");
       targetDir = argv[i];
     } else if (arg.size() > 1 && arg[0] == '-') {
-      return UsageError(("unknown option " + arg).c_str());
+      return UsageError("unknown option " + arg);
     } else {
       args.push_back(arg);
     }
@@ -181,12 +181,12 @@ int main(int argc, char** argv) {
   const std::vector<std::string> rest(args.begin() + 2, args.end());
   if (targetDir && command != "extract") return UsageError("--to belongs to extract");
   if (command == "create" || command == "list" || command == "check") {
-    if (!rest.empty()) return UsageError(("too many arguments for " + command).c_str());
+    if (!rest.empty()) return UsageError("too many arguments for " + command);
     return command == "create" ? Create(lib) : command == "list" ? List(lib) : Check(lib);
   }
   if (command == "add" || command == "extract") {
-    if (rest.empty()) return UsageError(("nothing to " + command).c_str());
+    if (rest.empty()) return UsageError("nothing to " + command);
     return command == "add" ? Add(lib, rest) : Extract(lib, rest, targetDir);
   }
-  return UsageError(("unknown command " + command).c_str());
+  return UsageError("unknown command " + command);
 }
