@@ -30,10 +30,6 @@ Rgb CosinePalette(double t, Rgb a, Rgb b, Rgb c, Rgb d) {
           a.b + b.b * Cos(2 * Pi * (c.b * t + d.b))};
 }
 
-double Luma(Rgb c) {
-  return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
-}
-
 Rgb Gradient(const std::vector<ColourStop>& stops, double t) {
   if (t <= stops.front().t) return Hex(stops.front().rgb);
   for (size_t i = 1; i < stops.size(); ++i) {

@@ -19,7 +19,6 @@ Rgb Mix(Rgb a, Rgb b, double t);
 Rgb Hex(uint32_t rgb);  // 0xRRGGBB
 // a + b cos(2 pi (c t + d)), per channel: smooth ramps from one parameter.
 Rgb CosinePalette(double t, Rgb a, Rgb b, Rgb c, Rgb d);
-double Luma(Rgb c);
 
 struct ColourStop {
   double t;
@@ -37,7 +36,6 @@ struct Canvas {
   Canvas(int32_t w, int32_t h, Rgb fill = {0, 0, 0});
   Rgb& At(int32_t x, int32_t y) { return pixels[y * width + x]; }
   const Rgb& At(int32_t x, int32_t y) const { return pixels[y * width + x]; }
-  bool Clear(int32_t x, int32_t y) const { return clear[y * width + x] != 0; }
   // Paints colour over pixel (x, y) with coverage alpha (0..1), making it opaque when
   // alpha > 0; outside the canvas nothing happens.
   void Paint(int32_t x, int32_t y, Rgb colour, double alpha);

@@ -229,8 +229,5 @@ uint32_t Random::Next() {
 double Random::Unit() {
   return (Next() >> 8) * (1.0 / 16777216.0);
 }
-double Random::Range(double lo, double hi) {
-  return lo + (hi - lo) * Unit();
-}
 
 }  // namespace veyrun

@@ -47,7 +47,6 @@ struct Random {
   uint32_t state;
   uint32_t Next();
   double Unit();  // 0 <= result < 1
-  double Range(double lo, double hi);
 };
 
 }  // namespace veyrun
