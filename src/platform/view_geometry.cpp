@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace orvik {
 
@@ -9,6 +10,15 @@ namespace {
 
 const char* const scaleNames[] = {"fit", "integer", "integer-height", "stretch"};
 const char* const filterNames[] = {"nearest", "sharp-bilinear", "linear"};
+
+// The index of the name, in the order of the enumeration; -1 for none.
+template <size_t N>
+int NameIndex(const char* const (&names)[N], const char* text) {
+  for (size_t i = 0; i < N; ++i) {
+    if (std::strcmp(text, names[i]) == 0) return static_cast<int>(i);
+  }
+  return -1;
+}
 
 ViewRect Centred(int64_t w, int64_t h, int32_t outW, int32_t outH) {
   w = std::clamp<int64_t>(w, 1, std::max(outW, 1));
@@ -57,23 +67,15 @@ ViewRect ComputeView(ScaleMode scale, uint32_t width, uint32_t height, int32_t o
 }
 
 bool ParseScaleMode(const char* text, ScaleMode* scale) {
-  for (int i = 0; i < 4; ++i) {
-    if (std::strcmp(text, scaleNames[i]) == 0) {
-      *scale = static_cast<ScaleMode>(i);
-      return true;
-    }
-  }
-  return false;
+  const int i = NameIndex(scaleNames, text);
+  if (i >= 0) *scale = static_cast<ScaleMode>(i);
+  return i >= 0;
 }
 
 bool ParseFilter(const char* text, Filter* filter) {
-  for (int i = 0; i < 3; ++i) {
-    if (std::strcmp(text, filterNames[i]) == 0) {
-      *filter = static_cast<Filter>(i);
-      return true;
-    }
-  }
-  return false;
+  const int i = NameIndex(filterNames, text);
+  if (i >= 0) *filter = static_cast<Filter>(i);
+  return i >= 0;
 }
 
 const char* ScaleModeName(ScaleMode scale) {
@@ -83,10 +85,10 @@ const char* FilterName(Filter filter) {
   return filterNames[static_cast<int>(filter)];
 }
 ScaleMode NextScaleMode(ScaleMode scale) {
-  return static_cast<ScaleMode>((static_cast<int>(scale) + 1) % 4);
+  return static_cast<ScaleMode>((static_cast<int>(scale) + 1) % std::size(scaleNames));
 }
 Filter NextFilter(Filter filter) {
-  return static_cast<Filter>((static_cast<int>(filter) + 1) % 3);
+  return static_cast<Filter>((static_cast<int>(filter) + 1) % std::size(filterNames));
 }
 
 }  // namespace orvik
