@@ -76,6 +76,11 @@ SDL_Texture* SdlPictureTexture(SDL_Renderer* renderer, const uint32_t* pixels, i
   return texture;
 }
 
+SDL_Renderer* SdlCreateRenderer(SDL_Window* window) {
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+  return renderer ? renderer : SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
 float SdlPixelScale(SDL_Window* window, SDL_Renderer* renderer) {
   int w = 0, h = 0, pw = 0, ph = 0;
   SDL_GetWindowSize(window, &w, &h);

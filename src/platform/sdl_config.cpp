@@ -294,10 +294,7 @@ void SdlConfigOpen(const ConfigView& view) {
   config.window = SDL_CreateWindow(view.title.c_str(), screen.x + screen.w / 2 - 300,
                                    screen.y + screen.h / 2 - 150, windowWidth, windowHeight,
                                    SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
-  if (config.window && !config.renderer)
-    config.renderer = SDL_CreateRenderer(config.window, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (config.window && !config.renderer)
-    config.renderer = SDL_CreateRenderer(config.window, -1, SDL_RENDERER_SOFTWARE);
+  if (config.window) config.renderer = SdlCreateRenderer(config.window);
   if (!config.renderer) {
     std::fprintf(stderr, "veyrun: cannot open the configuration window: %s\n", SDL_GetError());
     std::exit(1);

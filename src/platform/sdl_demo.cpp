@@ -297,8 +297,7 @@ void SdlDemoOpen(const std::string& title) {
     return;
   }
   SdlSetIcon(demo.window);
-  demo.renderer = SDL_CreateRenderer(demo.window, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (!demo.renderer) demo.renderer = SDL_CreateRenderer(demo.window, -1, SDL_RENDERER_SOFTWARE);
+  demo.renderer = SdlCreateRenderer(demo.window);
   if (!demo.renderer) {
     std::fprintf(stderr, "veyrun: cannot draw into the demo window: %s\n", SDL_GetError());
     return;

@@ -17,6 +17,8 @@ void SdlSetIcon(SDL_Window* window);
 // A texture of a 0x00RRGGBB picture.
 SDL_Texture* SdlPictureTexture(SDL_Renderer* renderer, const uint32_t* pixels, int width,
                                int height);
+// A renderer for the window, synchronised to the display where it can be, else in software.
+SDL_Renderer* SdlCreateRenderer(SDL_Window* window);
 // Physical pixels per logical one of a window with its renderer (1 without HiDPI).
 float SdlPixelScale(SDL_Window* window, SDL_Renderer* renderer);
 
