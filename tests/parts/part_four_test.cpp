@@ -204,6 +204,25 @@ TEST(PartFourMesh, VerticesAtTheViewerAreClampedAndStillCheap) {
   EXPECT_EQ(At(f, 110, 70), MeshFillColour);  // the ordinary face is drawn as ever
 }
 
+TEST(PartFourMesh, FliesThroughTheViewer) {
+  // An octahedron 300 units across approaching by 7 a tick, as in a position that lasts
+  // far longer than the song's: its corners pass at and near the viewer on the way.
+  orvik::InitTables();
+  TestMesh mesh;
+  const double corners[6][3] = {{300, 0, 0},  {-300, 0, 0}, {0, 300, 0},
+                                {0, -300, 0}, {0, 0, 300},  {0, 0, -300}};
+  for (const auto& c : corners) mesh.Vertex(c[0], -c[1], c[2]);
+  const int32_t faces[8][3] = {{0, 2, 4}, {2, 1, 4}, {1, 3, 4}, {3, 0, 4},
+                               {2, 0, 5}, {1, 2, 5}, {3, 1, 5}, {0, 3, 5}};
+  for (const auto& f : faces) mesh.faces.push_back({f[0], f[1], f[2], 1, 1, 1});
+  Frame f = Blank();
+  for (double distance = 2048.0; distance > -400.0; distance -= 7.0) {
+    std::fill(f.begin(), f.end(), 0u);
+    veyrun::DrawMesh(f.data(), mesh.Record(), 160, 100, uint8_t(distance), distance);
+  }
+  EXPECT_EQ(f, Blank()) << "behind the viewer nothing is drawn";
+}
+
 struct PartFourFixture : ::testing::Test {
   std::unique_ptr<veyrun::PartFourState> state = std::make_unique<veyrun::PartFourState>();
   std::vector<uint32_t> strips[veyrun::BarCount];
