@@ -27,6 +27,10 @@ struct DemoSettings {
 // The driver's values: format 1, mode 7, not interlaced, "vey.xm", "vey.dat", looping.
 DemoSettings DriverSettings();
 
+// The value of pi the angle tables and the parts' own formulas are built with: a few units
+// in the last place below the nearest double, which the truncated fixed forms depend on.
+constexpr double Pi = 3.14159265358979;
+
 // 256 steps per turn: entry i stands for i x 2 pi / 256.
 struct AngleTable {
   float real[256];     // sin or cos as a 32-bit float

@@ -18,10 +18,6 @@ int32_t shuttingDown = 0;
 
 namespace {
 
-// The tables are built with this value of pi, a few units in the last place below the
-// nearest double; the truncated fixed forms depend on it.
-constexpr double TablePi = 3.14159265358979;
-
 // 1 when CPUID function 1 reports MMX (EDX bit 23). __get_cpuid first checks that the
 // instruction exists and that function 1 is available; other processors have no MMX.
 int32_t DetectMmx() {
@@ -37,7 +33,7 @@ int32_t DetectMmx() {
 void InitTables() {
   shuttingDown = 0;
   for (int i = 0; i < 256; ++i) {
-    const double theta = i * TablePi * 0.0078125;
+    const double theta = i * Pi * 0.0078125;
     const double s = std::sin(theta);
     const double c = std::cos(theta);
     SineTable.real[i] = static_cast<float>(s);

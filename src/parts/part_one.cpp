@@ -18,7 +18,7 @@ PartOneImages partOneImages;
 
 namespace {
 
-constexpr double Pi = 3.14159265358979;
+using orvik::Pi;
 constexpr uint32_t EndPosition = 6;
 
 // Person and role image of each credits position, 1 to 4.

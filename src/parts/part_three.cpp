@@ -17,7 +17,7 @@ PartThreeData partThreeData;
 
 namespace {
 
-constexpr double Pi = 3.14159265358979;
+using orvik::Pi;
 constexpr uint32_t EndPosition = 9;
 constexpr int32_t FlowerWidth = 120;
 constexpr int32_t FlowerHeight = 79;
