@@ -18,6 +18,7 @@
 
 #include "data/data.h"
 #include "fixture/fixture.h"
+#include "fixture/scratch.h"
 
 namespace {
 
@@ -235,9 +236,8 @@ TEST(DefaultModule, NeverClips) {
 
 TEST(ContentGenerator, GivesTheSameBytesOnEveryRun) {
   namespace fs = std::filesystem;
-  const fs::path base =
-      fs::temp_directory_path() / ("veyrun-assets-test-" + std::to_string(::getpid()));
-  fs::remove_all(base);
+  const ScratchDir scratch;
+  const fs::path& base = scratch.path;
   const std::string tool = VEYRUN_ASSETS_TOOL;
   for (const char* run : {"a", "b"}) {
     const std::string out = (base / run).string();
@@ -253,13 +253,12 @@ TEST(ContentGenerator, GivesTheSameBytesOnEveryRun) {
   EXPECT_TRUE(ReadFile((base / "a/vey.dat").string()) == ReadFile(buildDir + "/vey.dat"));
   EXPECT_EQ(std::distance(fs::directory_iterator(base / "a"), fs::directory_iterator()), 3)
       << "temporary files left behind";
-  fs::remove_all(base);
 }
 
 TEST(ContentGenerator, RefusesAnOutputItCannotWriteAndSaysWhy) {
   namespace fs = std::filesystem;
-  const fs::path file =
-      fs::temp_directory_path() / ("veyrun-assets-file-" + std::to_string(::getpid()));
+  const ScratchDir scratch;
+  const fs::path file = scratch.path / "not-a-folder";
   std::ofstream(file) << "not a folder";
   const std::string log = file.string() + ".log";
   const std::string command =
@@ -268,8 +267,6 @@ TEST(ContentGenerator, RefusesAnOutputItCannotWriteAndSaysWhy) {
   const std::vector<char> message = ReadFile(log);
   EXPECT_NE(std::string(message.begin(), message.end()).find(file.string()), std::string::npos);
   EXPECT_EQ(fs::file_size(file), 12u);
-  fs::remove(file);
-  fs::remove(log);
   EXPECT_NE(
       std::system(("\"" + std::string(VEYRUN_ASSETS_TOOL) + "\" --bogus 2> /dev/null").c_str()), 0);
 }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "data/data.h"
-#include "scratch.h"
+#include "fixture/scratch.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "data/data.h"
-#include "scratch.h"
+#include "fixture/scratch.h"
 
 namespace {
 

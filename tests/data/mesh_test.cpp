@@ -7,7 +7,7 @@
 
 #include "core/core.h"
 #include "data/data.h"
-#include "scratch.h"
+#include "fixture/scratch.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "core/core.h"
+#include "fixture/scratch.h"
 #include "parts/part_one.h"
 #include "parts/part_three.h"
 #include "parts/part_two.h"
@@ -54,9 +54,8 @@ void ExpectFrame(const uint32_t* frame, const char* name) {
 }
 
 TEST(PartLoaders, ReadEveryEntryByNameAtItsSize) {
-  const fs::path dir =
-      fs::temp_directory_path() / ("veyrun-loaders-" + std::to_string(std::random_device{}()));
-  fs::create_directories(dir);
+  const ScratchDir scratch;
+  const fs::path& dir = scratch.path;
   const std::string library = (dir / "test.dat").string();
   orvik::DataLibrary lib{};
   orvik::LibraryOpen(&lib, library.c_str(), 1, 0);
@@ -88,7 +87,6 @@ TEST(PartLoaders, ReadEveryEntryByNameAtItsSize) {
   veyrun::PartThreeLoad();
   orvik::demoLibrary = nullptr;
   orvik::LibraryClose(&lib);
-  fs::remove_all(dir);
 
   const veyrun::PartOneImages& one = veyrun::partOneImages;
   ExpectImage(one.frontLayer, "p1_layer1.raw", 873, 123);
