@@ -51,6 +51,14 @@ extern DataLibrary* demoLibrary;  // the demo's open data library, read by the p
 // Called once by the driver before FrameworkInit.
 void InitTables();
 
+// Truncation toward zero of a value that may lie outside the int32 range: such a value
+// (and a NaN, to the low end) is held to the range first, as the conversion alone is undefined.
+inline int32_t TruncToInt32(double value) {
+  if (!(value > -2147483648.0)) return INT32_MIN;
+  if (value > 2147483647.0) return INT32_MAX;
+  return static_cast<int32_t>(value);
+}
+
 // The shared pseudo-random generator of the demo: state x 1103515245 + 12345,
 // result (state >> 16) & 0x7FFF, never seeded, the same on every host.
 int32_t rand();

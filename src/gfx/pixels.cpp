@@ -1,6 +1,5 @@
 // Single pixels and additive lines, clipped to the frame.
-#include <cmath>
-
+#include "core/core.h"
 #include "gfx/gfx.h"
 #include "gfx/pixel_math.h"
 
@@ -11,14 +10,6 @@ constexpr uint32_t LineColour = 0x0F0F0F;
 
 bool Inside(int64_t x, int64_t y) {
   return x >= 0 && x < FrameWidth && y >= 0 && y < FrameHeight;
-}
-
-// Truncation toward zero of a coordinate; values past the int32 range are clamped
-// first, and lie outside the frame either way.
-int64_t Trunc(double value) {
-  if (!(value > -2147483648.0)) return INT32_MIN;  // also a NaN
-  if (value > 2147483647.0) return INT32_MAX;
-  return static_cast<int64_t>(value);
 }
 
 void AddAt(uint32_t* frame, int64_t x, int64_t y) {
@@ -59,20 +50,20 @@ void DrawAddLine(uint32_t* frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2
   if (sx > -1 && sx < 1) {
     if (y1 < y2) {
       for (int64_t i = y1 < 0 ? -int64_t{y1} : 0; i < dy && y1 + i < FrameHeight; ++i) {
-        AddAt(frame, Trunc(i * sx + x1), y1 + i);
+        AddAt(frame, TruncToInt32(i * sx + x1), y1 + i);
       }
     } else if (y1 > y2) {
       for (int64_t j = y1 >= FrameHeight ? y1 - FrameHeight + 1 : 0; j < -dy && y1 - j >= 0; ++j) {
-        AddAt(frame, Trunc(x1 - j * sx), y1 - j);
+        AddAt(frame, TruncToInt32(x1 - j * sx), y1 - j);
       }
     }
   } else if (x1 < x2) {
     for (int64_t i = x1 < 0 ? -int64_t{x1} : 0; i < dx && x1 + i < FrameWidth; ++i) {
-      AddAt(frame, x1 + i, Trunc(i * sy + y1));
+      AddAt(frame, x1 + i, TruncToInt32(i * sy + y1));
     }
   } else if (x1 > x2) {
     for (int64_t j = x1 >= FrameWidth ? x1 - FrameWidth + 1 : 0; j < -dx && x1 - j >= 0; ++j) {
-      AddAt(frame, x1 - j, Trunc(y1 - j * sy));
+      AddAt(frame, x1 - j, TruncToInt32(y1 - j * sy));
     }
   }
 }

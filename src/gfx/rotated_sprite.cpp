@@ -11,13 +11,6 @@
 namespace orvik {
 namespace {
 
-// Truncation toward zero, with the value kept in the int32 range first.
-int32_t TruncClamped(double value) {
-  if (!(value > -2147483648.0)) return INT32_MIN;
-  if (value > 2147483647.0) return INT32_MAX;
-  return static_cast<int32_t>(value);
-}
-
 int64_t FloorDiv(int64_t a, int64_t b) {
   return a / b - (a % b != 0 && a < 0 ? 1 : 0);
 }
@@ -50,21 +43,21 @@ void AddSpriteRotated(uint32_t* frame, const ImageRecord& sprite, int32_t cx, in
   const uint8_t quarter = static_cast<uint8_t>(angle + 64);
   // u, v and the steps are 16.16 values; all their sums wrap as 32-bit integers do.
   const auto pu =
-      static_cast<uint32_t>(TruncClamped(static_cast<double>(CosineTable.fixed[angle]) * k));
+      static_cast<uint32_t>(TruncToInt32(static_cast<double>(CosineTable.fixed[angle]) * k));
   const auto pv =
-      static_cast<uint32_t>(TruncClamped(static_cast<double>(SineTable.fixed[angle]) * k));
+      static_cast<uint32_t>(TruncToInt32(static_cast<double>(SineTable.fixed[angle]) * k));
   const auto qu =
-      static_cast<uint32_t>(TruncClamped(static_cast<double>(CosineTable.fixed[quarter]) * k));
+      static_cast<uint32_t>(TruncToInt32(static_cast<double>(CosineTable.fixed[quarter]) * k));
   const auto qv =
-      static_cast<uint32_t>(TruncClamped(static_cast<double>(SineTable.fixed[quarter]) * k));
+      static_cast<uint32_t>(TruncToInt32(static_cast<double>(SineTable.fixed[quarter]) * k));
 
   const double c = std::fabs(CosineTable.real[angle]);
   const double s = std::fabs(SineTable.real[angle]);
   const uint32_t w = sprite.width;
   const uint32_t h = sprite.height;
   const double inverse = 1.0 / k;
-  const int64_t boxWidth = int64_t{TruncClamped((w * c + h * s) * inverse)} + 2;
-  const int64_t boxHeight = int64_t{TruncClamped((w * s + h * c) * inverse)} + 2;
+  const int64_t boxWidth = int64_t{TruncToInt32((w * c + h * s) * inverse)} + 2;
+  const int64_t boxHeight = int64_t{TruncToInt32((w * s + h * c) * inverse)} + 2;
   const int64_t halfWidth = boxWidth / 2;
   const int64_t halfHeight = boxHeight / 2;
   const uint32_t uStart =
