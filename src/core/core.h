@@ -40,6 +40,23 @@ struct AngleTable {
 extern char DemoTitle[256];  // caption of the configuration window
 extern AngleTable SineTable;
 extern AngleTable CosineTable;
+
+// Turns the point (x, y, z) about the y axis by angleY, then about x by angleX, then
+// about z by angleZ, with the tables' sines and cosines (256 steps per turn). Real is the
+// arithmetic the caller's figures are worked out in.
+template <typename Real>
+void TurnPoint(Real x, Real y, Real z, uint8_t angleX, uint8_t angleY, uint8_t angleZ,
+               Real* turnedX, Real* turnedY, Real* turnedZ) {
+  const Real sa = SineTable.real[angleX], ca = CosineTable.real[angleX];
+  const Real sb = SineTable.real[angleY], cb = CosineTable.real[angleY];
+  const Real sc = SineTable.real[angleZ], cc = CosineTable.real[angleZ];
+  const Real x1 = x * cb - z * sb;
+  const Real z1 = z * cb + x * sb;
+  const Real y1 = y * ca - z1 * sa;
+  *turnedX = x1 * cc - y1 * sc;
+  *turnedY = x1 * sc + y1 * cc;
+  *turnedZ = y * sa + z1 * ca;
+}
 extern int32_t hasMmx;        // 1 when the processor reports MMX (CPUID)
 extern int32_t useMmx;        // 1 when the vector paths are chosen ("Use MMX")
 extern int32_t shuttingDown;  // 1 once Shutdown or the abort path releases resources

@@ -132,18 +132,9 @@ void FreeMesh(MeshRecord* mesh) {
 }
 
 void RotateMesh(MeshRecord* mesh, uint8_t angleX, uint8_t angleY, uint8_t angleZ) {
-  const double sa = SineTable.real[angleX], ca = CosineTable.real[angleX];
-  const double sb = SineTable.real[angleY], cb = CosineTable.real[angleY];
-  const double sc = SineTable.real[angleZ], cc = CosineTable.real[angleZ];
   for (int32_t i = 0; i < mesh->vertexCount; ++i) {
     MeshVertex& v = mesh->vertices[i];
-    const double x1 = v.x * cb - v.z * sb;
-    const double z1 = v.z * cb + v.x * sb;
-    const double y1 = v.y * ca - z1 * sa;
-    const double z2 = v.y * sa + z1 * ca;
-    v.rotatedX = x1 * cc - y1 * sc;
-    v.rotatedY = x1 * sc + y1 * cc;
-    v.rotatedZ = z2;
+    TurnPoint(v.x, v.y, v.z, angleX, angleY, angleZ, &v.rotatedX, &v.rotatedY, &v.rotatedZ);
     v.mark = 0;
   }
 }

@@ -77,19 +77,11 @@ void RiseFlower(PartThreeState& state) {
 }
 
 void TurnTentacle(TentacleRecord& tentacle) {
-  const float* sine = orvik::SineTable.real;
-  const float* cosine = orvik::CosineTable.real;
   for (int32_t c = 0; c < ChainCount; ++c) {
     for (int32_t k = 0; k < ChainPoints; ++k) {
       TentaclePoint& p = tentacle.points[c][k];
       const PointAngles t = AnglesOf(tentacle, k);
-      const double x1 = p.x * cosine[t.b] - p.z * sine[t.b];
-      const double z1 = p.z * cosine[t.b] + p.x * sine[t.b];
-      const double y2 = p.y * cosine[t.a] - z1 * sine[t.a];
-      const double z2 = p.y * sine[t.a] + z1 * cosine[t.a];
-      p.turnedX = x1 * cosine[t.phi] - y2 * sine[t.phi];
-      p.turnedY = x1 * sine[t.phi] + y2 * cosine[t.phi];
-      p.turnedZ = z2;
+      orvik::TurnPoint(p.x, p.y, p.z, t.a, t.b, t.phi, &p.turnedX, &p.turnedY, &p.turnedZ);
     }
   }
 }
