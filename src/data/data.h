@@ -86,7 +86,8 @@ struct MeshRecord {
 // larger than the bytes left and face indices outside the vertices give an empty mesh,
 // false and a DataError().
 bool ReadMesh(std::FILE* stream, MeshRecord* mesh, uint32_t entryBytes = 0);
-// Writes a new mesh object file; false and a DataError() when it cannot be written.
+// Writes a new mesh object file; false and a DataError() when it cannot be written, or
+// when a face refers to a vertex the mesh does not have (no file is made then).
 bool WriteMesh(const char* fileName, const MeshRecord* mesh);
 // Frees the arrays of a mesh from ReadMesh or ImportAseMesh and empties it.
 void FreeMesh(MeshRecord* mesh);

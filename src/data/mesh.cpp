@@ -101,6 +101,15 @@ bool ReadMesh(std::FILE* stream, MeshRecord* mesh, uint32_t entryBytes) {
 }
 
 bool WriteMesh(const char* fileName, const MeshRecord* mesh) {
+  // ReadMesh refuses faces outside the vertices, so such a mesh is not written at all.
+  for (int32_t i = 0; i < mesh->faceCount; ++i) {
+    const MeshFace& f = mesh->faces[i];
+    for (const int32_t index : {f.a, f.b, f.c}) {
+      if (index < 0 || index >= mesh->vertexCount)
+        return SetDataError("%s: face %d refers to vertex %d of %d; not written", fileName, i,
+                            index, mesh->vertexCount);
+    }
+  }
   std::FILE* out = std::fopen(fileName, "wb");
   if (!out) return SetDataError("%s: cannot create: %s", fileName, std::strerror(errno));
   uint8_t buffer[24];

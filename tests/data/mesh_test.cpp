@@ -119,6 +119,14 @@ TEST(WriteMesh, WritesTheFileThatReadMeshReadsBack) {
   const std::vector<uint8_t> bytes = ReadAll(path);
   EXPECT_EQ(bytes, MeshFile(3, 1, {-1.25, 0, 0, 0, 1e300, 0, 0, 0, 0.1}, {2, 1, 0, 0, 1, 1}));
   EXPECT_FALSE(orvik::WriteMesh(dir.File("no/such/dir.obj").c_str(), &mesh));
+
+  // A face outside the vertices would make a file ReadMesh refuses: none is made.
+  for (MeshFace bad : {MeshFace{0, 1, 3, 0, 0, 0}, MeshFace{-1, 1, 2, 0, 0, 0}}) {
+    const MeshRecord broken{vertices, &bad, 3, 1};
+    EXPECT_FALSE(orvik::WriteMesh(dir.File("bad.obj").c_str(), &broken));
+    EXPECT_NE(std::string(orvik::DataError()).find("face 0 refers to vertex"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("bad.obj")));
+  }
 }
 
 TEST(RotateMesh, TurnsAboutYThenXThenZFromTheModelShape) {

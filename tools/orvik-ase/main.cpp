@@ -54,18 +54,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "orvik-ase: %s\n", orvik::DataError());
     return Failed;
   }
-  // The mesh reader refuses faces outside the vertices, so such a file is not written.
-  for (int32_t i = 0; i < mesh.faceCount; ++i) {
-    const orvik::MeshFace& f = mesh.faces[i];
-    for (int32_t index : {f.a, f.b, f.c}) {
-      if (index < 0 || index >= mesh.vertexCount) {
-        std::fprintf(stderr, "orvik-ase: %s: face %d refers to vertex %d of %d\n", in.c_str(), i,
-                     index, mesh.vertexCount);
-        orvik::FreeMesh(&mesh);
-        return Failed;
-      }
-    }
-  }
   const bool written = orvik::WriteMesh(out.c_str(), &mesh);
   if (written)
     std::printf("%s: %d vertices, %d faces\n", out.c_str(), mesh.vertexCount, mesh.faceCount);
