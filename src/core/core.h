@@ -123,8 +123,8 @@ extern int32_t (*processEndHook)(int32_t status);
 
 // ---- The driver ----
 
-// One part of the demo. A slot without a runner draws the black work frame on every
-// drawn tick until the song reaches endPosition.
+// One part of the demo: its loader, run during start-up, and its runner, which draws until
+// the song reaches endPosition.
 struct PartSlot {
   void (*load)();
   void (*run)();
@@ -144,7 +144,5 @@ extern DriverOptions driverOptions;
 // The whole run, from the configuration window to the end of the last part: returns the
 // exit status of a normal run, 1. The other ends of the run end the process themselves.
 int32_t RunDemo(const PartSlot (&parts)[PartCount]);
-// Stands in for a part that is not built: black frames until endPosition.
-void PlaceholderRun(uint32_t endPosition);
 
 }  // namespace orvik

@@ -50,35 +50,17 @@ int32_t RunDemo(const PartSlot (&parts)[PartCount]) {
   InitTables();
   FrameworkInit(demoSettings);
   LogLine("Loading and initialising data... ");
-  for (const PartSlot& part : parts) {
-    if (part.load != nullptr) part.load();
-  }
+  for (const PartSlot& part : parts) part.load();
   LogLine("ok\n");
   LoadingDone();
   DisplayOpen();
   StartMusic();
   if (driverOptions.startPosition >= 0) StartAtPosition(uint32_t(driverOptions.startPosition));
   FrameClockStart(30);
-  for (const PartSlot& part : parts) {
-    if (part.run != nullptr) {
-      part.run();
-    } else {
-      PlaceholderRun(part.endPosition);
-    }
-  }
+  for (const PartSlot& part : parts) part.run();
   DisplayRelease();
   Shutdown();
   return 1;
-}
-
-void PlaceholderRun(uint32_t endPosition) {
-  FrameClockReset();
-  while (MusicPosition() < endPosition) {
-    if (FramePump()) {
-      std::memset(workFrame, 0, size_t(frameWidth) * frameHeight * ((frameBits + 7) / 8));
-      PresentFrame(workFrame);
-    }
-  }
 }
 
 void Shutdown() {

@@ -6,8 +6,7 @@
 
 namespace veyrun {
 
-// The six parts in playing order with the song position each ends at. A part that is
-// not built yet has null entries and plays as black frames.
+// The six parts in playing order with the song position each ends at.
 extern const orvik::PartSlot demoParts[orvik::PartCount];
 
 void PartOneLoad();
