@@ -302,10 +302,7 @@ void SdlConfigOpen(const ConfigView& view) {
   SdlSetIcon(config.window);
   config.context = ImGui::CreateContext();
   ImGui::SetCurrentContext(config.context);
-  ImGuiIO& io = ImGui::GetIO();
-  io.IniFilename = nullptr;  // nothing is written to disk
-  io.LogFilename = nullptr;
-  io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+  ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
   ApplyClassicStyle();
   ImGui_ImplSDL2_InitForSDLRenderer(config.window);
   SdlImGuiInit(config.renderer, 13, SdlPixelScale(config.window, config.renderer));

@@ -305,8 +305,6 @@ void SdlDemoOpen(const std::string& title) {
   demo.pixelScale = SdlPixelScale(demo.window, demo.renderer);
   demo.overlay = ImGui::CreateContext();
   ImGui::SetCurrentContext(demo.overlay);
-  ImGui::GetIO().IniFilename = nullptr;
-  ImGui::GetIO().LogFilename = nullptr;
   SdlImGuiInit(demo.renderer, 20, demo.pixelScale);
   SDL_ShowWindow(demo.window);
   Redraw();

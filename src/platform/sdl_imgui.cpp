@@ -21,6 +21,8 @@ const char* const fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 bool SdlImGuiInit(SDL_Renderer* renderer, float size, float scale) {
   ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // nothing is written to disk
+  io.LogFilename = nullptr;
   io.BackendRendererName = "orvik-sdl-renderer";
   io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
   glue.scale = scale;

@@ -6,8 +6,9 @@ struct SDL_Renderer;
 
 namespace orvik {
 
-// Loads the user interface font at size x scale pixels (scale: physical pixels per
-// logical one) and uploads the font atlas. False when the texture cannot be made.
+// Readies the current context: it writes no settings or log files, and it gets the user
+// interface font at size x scale pixels (scale: physical pixels per logical one) with its
+// atlas uploaded. False when the texture cannot be made.
 bool SdlImGuiInit(SDL_Renderer* renderer, float size, float scale);
 void SdlImGuiRender(SDL_Renderer* renderer);  // renders ImGui::GetDrawData()
 void SdlImGuiShutdown();
