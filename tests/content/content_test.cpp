@@ -66,6 +66,14 @@ TEST_F(DefaultContent, HoldsEveryEntryAtItsExactSizeInLoadingOrder) {
       EXPECT_EQ(library.entrySize, 3u * e.width * e.height) << e.name;
     }
   }
+  // The entries lie one after another in the order the parts load them.
+  ASSERT_EQ(std::fseek(library.stream, orvik::LibraryHeaderBytes, SEEK_SET), 0);
+  for (const orvik::DemoEntry& e : orvik::demoEntries) {
+    orvik::LibraryEntry entry;
+    ASSERT_TRUE(orvik::ReadEntryHeader(library.stream, &entry)) << e.name;
+    EXPECT_STREQ(entry.name, e.name);
+    ASSERT_EQ(std::fseek(library.stream, long(entry.dataOffset + entry.size), SEEK_SET), 0);
+  }
   const std::string check =
       "\"" + std::string(ORVIK_LIB_TOOL) + "\" check \"" + buildDir + "/vey.dat\" > /dev/null";
   EXPECT_EQ(std::system(check.c_str()), 0);
