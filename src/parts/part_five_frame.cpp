@@ -9,7 +9,7 @@ namespace veyrun {
 
 namespace {
 
-constexpr double Pi = 3.14159265358979;
+using orvik::Pi;
 
 struct Direction {
   int32_t stepU, stepV;

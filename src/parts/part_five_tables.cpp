@@ -7,7 +7,7 @@
 namespace veyrun {
 
 namespace {
-constexpr double Pi = 3.14159265358979;
+using orvik::Pi;
 
 // trunc(v) mod 256, the low byte of the two's complement value.
 uint16_t LowByte(double v) {

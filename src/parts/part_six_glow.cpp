@@ -12,7 +12,7 @@ namespace veyrun {
 
 namespace {
 
-constexpr double Pi = 3.14159265358979;
+using orvik::Pi;
 constexpr int32_t W = orvik::WorkWidth;
 constexpr int32_t H = orvik::WorkHeight;
 
