@@ -90,20 +90,9 @@ void WaveChainAngles(PartSixState& state) {
 }
 
 void RotateChains(PartSixState& state) {
-  const float* sine = orvik::SineTable.real;
-  const float* cosine = orvik::CosineTable.real;
-  for (ChainPoint& p : state.points) {
-    const float c0 = cosine[p.angle0], s0 = sine[p.angle0];
-    const float c1 = cosine[p.angle1], s1 = sine[p.angle1];
-    const float c2 = cosine[p.angle2], s2 = sine[p.angle2];
-    const float x1 = p.baseX * c1 - p.baseZ * s1;
-    const float z1 = p.baseX * s1 + p.baseZ * c1;
-    const float y2 = p.baseY * c0 - z1 * s0;
-    const float z2 = p.baseY * s0 + z1 * c0;
-    p.rotX = x1 * c2 - y2 * s2;
-    p.rotY = x1 * s2 + y2 * c2;
-    p.rotZ = z2;
-  }
+  for (ChainPoint& p : state.points)
+    orvik::TurnPoint(p.baseX, p.baseY, p.baseZ, p.angle0, p.angle1, p.angle2, &p.rotX, &p.rotY,
+                     &p.rotZ);
 }
 
 void DrawChains(PartSixState& state) {
