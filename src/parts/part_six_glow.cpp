@@ -7,6 +7,7 @@
 
 #include "core/core.h"
 #include "parts/part_six.h"
+#include "parts/parts.h"
 
 namespace veyrun {
 
@@ -15,10 +16,6 @@ namespace {
 using orvik::Pi;
 constexpr int32_t W = orvik::WorkWidth;
 constexpr int32_t H = orvik::WorkHeight;
-
-uint8_t AngleByte(double v) {
-  return static_cast<uint8_t>(static_cast<int32_t>(v));
-}
 
 int32_t Sign(int32_t v) {
   return (v > 0) - (v < 0);
@@ -70,11 +67,7 @@ void ZoomGlow(PartSixState& state) {
 }
 
 void WaveChainAngles(PartSixState& state) {
-  const double t = state.frameCount;
-  const uint8_t outer0 =
-      AngleByte(64 * (std::cos(t * Pi / 64) + 1) + 64 * (std::sin(t * Pi / 128) + 1));
-  const uint8_t outer1 =
-      AngleByte(64 * (std::cos(t * Pi / 128) + 1) + 64 * (std::sin(t * Pi / 64) + 1));
+  const WaveAngles outer = WaveAnglesAt(state.frameCount);
   for (int32_t g = 0; g < ChainCount; ++g) {
     ChainPoint* chain = state.points + g * ChainLength;
     for (int32_t n = 0; n < ChainLength - 1; ++n) {
@@ -83,8 +76,8 @@ void WaveChainAngles(PartSixState& state) {
       chain[n].angle2 = chain[n + 1].angle2;
     }
     ChainPoint& end = chain[ChainLength - 1];
-    end.angle0 = outer0;
-    end.angle1 = outer1;
+    end.angle0 = outer.a;
+    end.angle1 = outer.b;
     ++end.angle2;
   }
 }

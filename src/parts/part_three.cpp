@@ -31,9 +31,8 @@ uint8_t LowByte(double value) {
 
 PointAngles AnglesOf(const TentacleRecord& tentacle, int32_t k) {
   const uint8_t phi = LowByte(tentacle.phase - k * tentacle.phaseStep);
-  const double a = 64 * (std::cos(phi * Pi / 64) + 1) + 64 * (std::sin(phi * Pi / 128) + 1);
-  const double b = 64 * (std::cos(phi * Pi / 128) + 1) + 64 * (std::sin(phi * Pi / 64) + 1);
-  return {phi, LowByte(a), LowByte(b)};
+  const WaveAngles wave = WaveAnglesAt(phi);
+  return {phi, wave.a, wave.b};
 }
 
 double PointSize(double z) {

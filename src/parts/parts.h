@@ -22,4 +22,11 @@ void PartFiveRun();  // positions 10 to 12
 void PartSixLoad();
 void PartSixRun();  // positions 13 to 16
 
+// The two turning angles (256 steps per turn) that sweep the 3D chains at phase t: a
+// fast and a slow swing summed, the other way round for the second.
+struct WaveAngles {
+  uint8_t a, b;
+};
+WaveAngles WaveAnglesAt(double t);
+
 }  // namespace veyrun
