@@ -7,19 +7,13 @@
 #include <cstdint>
 #include <utility>
 
+#include "core/core.h"
 #include "gfx/gfx.h"
 #include "parts/part_four.h"
 
 namespace veyrun {
 
 namespace {
-
-// trunc(v) as a 32-bit value; out-of-range values (and NaN) go to the nearest end.
-int32_t ClampToInt(double v) {
-  if (!(v > -2147483648.0)) return INT32_MIN;
-  if (v >= 2147483647.0) return INT32_MAX;
-  return static_cast<int32_t>(v);
-}
 
 float Slope(int64_t dx, int64_t dy) {
   // An edge within one row gets a stand-in that is only ever compared, never stepped.
@@ -124,21 +118,21 @@ void DrawEdge(uint32_t* frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     if (y1 < y2) {
       const double end = std::min(dy - 1, lastY - y1);
       for (double i = std::max(0.0, -double(y1)); i <= end; ++i)
-        orvik::AddPixel(frame, ClampToInt(i * sx + x1), int32_t(y1 + i), 0x0F0F0F);
+        orvik::AddPixel(frame, orvik::TruncToInt32(i * sx + x1), int32_t(y1 + i), 0x0F0F0F);
     } else if (y1 > y2) {
       const double end = std::min(-dy - 1, double(y1));
       for (double j = std::max(0.0, y1 - lastY); j <= end; ++j)
-        orvik::AddPixel(frame, ClampToInt(x1 - j * sx), int32_t(y1 - j), 0x0F0F0F);
+        orvik::AddPixel(frame, orvik::TruncToInt32(x1 - j * sx), int32_t(y1 - j), 0x0F0F0F);
     }
   } else {
     if (x1 < x2) {
       const double end = std::min(dx - 1, lastX - x1);
       for (double i = std::max(0.0, -double(x1)); i <= end; ++i)
-        orvik::AddPixel(frame, int32_t(x1 + i), ClampToInt(i * sy + y1), 0x0F0F0F);
+        orvik::AddPixel(frame, int32_t(x1 + i), orvik::TruncToInt32(i * sy + y1), 0x0F0F0F);
     } else if (x1 > x2) {
       const double end = std::min(-dx - 1, double(x1));
       for (double j = std::max(0.0, x1 - lastX); j <= end; ++j)
-        orvik::AddPixel(frame, int32_t(x1 - j), ClampToInt(y1 - j * sy), 0x0F0F0F);
+        orvik::AddPixel(frame, int32_t(x1 - j), orvik::TruncToInt32(y1 - j * sy), 0x0F0F0F);
     }
   }
 }
@@ -147,8 +141,8 @@ void ProjectMesh(orvik::MeshRecord& mesh, int32_t centreX, int32_t centreY, doub
   const double d = static_cast<float>(distance);
   for (int32_t i = 0; i < mesh.vertexCount; ++i) {
     orvik::MeshVertex& v = mesh.vertices[i];
-    v.screenX = ClampToInt(v.rotatedX * 256.0 / (v.rotatedZ + d) + centreX);
-    v.screenY = ClampToInt(-v.rotatedY * 256.0 / (v.rotatedZ + d) + centreY);
+    v.screenX = orvik::TruncToInt32(v.rotatedX * 256.0 / (v.rotatedZ + d) + centreX);
+    v.screenY = orvik::TruncToInt32(-v.rotatedY * 256.0 / (v.rotatedZ + d) + centreY);
   }
 }
 
