@@ -3,21 +3,18 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "core/core.h"
+#include "measure.h"
 #include "parts/part_five.h"
 #include "parts/part_four.h"
 #include "parts/part_six.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-double copyNanoseconds = 0;  // one frame memcpy, set by the first benchmark
 
 std::vector<uint32_t> Noise(size_t count, uint32_t seed) {
   std::vector<uint32_t> pixels(count);
@@ -41,30 +38,10 @@ std::vector<uint32_t> Glow(int32_t size) {
   return pixels;
 }
 
-// Runs body once per iteration and reports its time as a multiple of the frame copy.
-// The third argument of every part benchmark picks the vector paths ("Use MMX").
-template <typename Body>
-void Measure(benchmark::State& state, Body body) {
+// The third argument of every benchmark here picks the vector paths ("Use MMX").
+void UseMmxArgument(const benchmark::State& state) {
   orvik::useMmx = int32_t(state.range(2));
-  const auto start = Clock::now();
-  for (auto _ : state) body();
-  const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-  if (copyNanoseconds > 0)
-    state.counters["x_memcpy"] = ns / double(state.iterations()) / copyNanoseconds;
 }
-
-void FrameCopy(benchmark::State& state) {
-  std::vector<uint32_t> from = Noise(orvik::WorkPixels, 1), to(orvik::WorkPixels);
-  const auto start = Clock::now();
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), orvik::WorkFrameBytes);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-  copyNanoseconds = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
-                    double(state.iterations());
-}
-BENCHMARK(FrameCopy);
 
 // A torus of 24 x 12 quads (576 triangles), about as wide as the frame at the start
 // distance's tenfold, every edge flagged: a busy stand-in for the demo's mesh.
@@ -111,6 +88,7 @@ void PartFour(benchmark::State& state) {
   for (int32_t t = 0; t < ticks; ++t) veyrun::PartFourTick(*s, 20);
   const uint32_t row = uint32_t(state.range(1));
   std::vector<uint32_t> frame(orvik::WorkPixels);
+  UseMmxArgument(state);
   Measure(state, [&] {
     veyrun::PartFourDraw(*s, frame.data(), 9, row);
     benchmark::DoNotOptimize(frame.data());
@@ -141,6 +119,7 @@ void PartFive(benchmark::State& state) {
   const uint32_t position = uint32_t(state.range(0)), row = uint32_t(state.range(1));
   for (int32_t t = 0; t < 20; ++t) veyrun::PartFiveTick(*s, position, row);
   std::vector<uint32_t> first(orvik::WorkPixels), second(orvik::WorkPixels);
+  UseMmxArgument(state);
   Measure(state, [&] {
     benchmark::DoNotOptimize(veyrun::PartFiveDraw(*s, first.data(), second.data(), position, row));
   });
@@ -171,6 +150,7 @@ void PartSix(benchmark::State& state) {
   const uint32_t position = uint32_t(state.range(0)), row = uint32_t(state.range(1));
   std::vector<uint32_t> frame(orvik::WorkPixels);
   for (int32_t t = 0; t < 100; ++t) veyrun::PartSixDraw(*s, frame.data(), 13, 0);  // glow built up
+  UseMmxArgument(state);
   Measure(state, [&] {
     veyrun::PartSixDraw(*s, frame.data(), position, row);
     benchmark::DoNotOptimize(frame.data());

@@ -3,13 +3,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "core/core.h"
+#include "measure.h"
 #include "parts/part_one.h"
 #include "parts/part_three.h"
 #include "parts/part_two.h"
@@ -54,40 +54,6 @@ struct Frames {
   std::vector<uint32_t> work = std::vector<uint32_t>(orvik::WorkPixels);
   std::vector<uint32_t> second = std::vector<uint32_t>(orvik::WorkPixels);
 };
-
-// One memcpy of a frame: the best of several timed batches, measured once.
-double CopyNanoseconds() {
-  static const double ns = [] {
-    Frames f;
-    FillFrame(f.second.data());
-    double best = 1e30;
-    for (int32_t batch = 0; batch < 20; ++batch) {
-      const auto start = std::chrono::steady_clock::now();
-      for (int32_t i = 0; i < 200; ++i) {
-        std::memcpy(f.work.data(), f.second.data(), orvik::WorkFrameBytes);
-        benchmark::ClobberMemory();
-      }
-      const std::chrono::duration<double, std::nano> took =
-          std::chrono::steady_clock::now() - start;
-      best = std::min(best, took.count() / 200);
-    }
-    return best;
-  }();
-  return ns;
-}
-
-// Runs body once per iteration and reports its time as a multiple of the frame memcpy.
-template <typename Body>
-void Measure(benchmark::State& state, Body body) {
-  const double copy = CopyNanoseconds();
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    body();
-    benchmark::ClobberMemory();
-  }
-  const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
-  state.counters["x_memcpy"] = took.count() / double(state.iterations()) / copy;
-}
 
 veyrun::PartOneImages* PartOneFixture() {
   static auto images = [] {
