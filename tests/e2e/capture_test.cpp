@@ -12,10 +12,11 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "fixture/scratch.h"
 
 namespace {
 
@@ -25,13 +26,6 @@ struct Outcome {
   int status = -1;  // exit status; -1 when it did not exit by itself
   std::string err;
 };
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 size_t CountLines(const std::string& text) {
   return size_t(std::count(text.begin(), text.end(), '\n'));
@@ -92,7 +86,7 @@ class Capture : public ::testing::Test {
     }
     Outcome run;
     if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
-    run.err = ReadFile(err);
+    run.err = ReadText(err);
     return run;
   }
 
@@ -140,11 +134,11 @@ TEST_F(Capture, StretchFromPositionFifteenReadsBackInStep) {
                                             "bare.txt", "bare.wav"}))
       << "no file left over beside the outputs";
 
-  const std::string hashes = ReadFile(dir_ / "bare.txt");
+  const std::string hashes = ReadText(dir_ / "bare.txt");
   const size_t frames = CountLines(hashes);
   ASSERT_GT(frames, 100u) << "two patterns of the song";
-  EXPECT_EQ(ReadFile(dir_ / "clip.mp4.txt"), hashes);
-  EXPECT_EQ(ReadFile(dir_ / "clip.mkv.txt"), hashes);
+  EXPECT_EQ(ReadText(dir_ / "clip.mp4.txt"), hashes);
+  EXPECT_EQ(ReadText(dir_ / "clip.mkv.txt"), hashes);
   const std::string inStep = "sound in step: " + std::to_string(SamplesOf(frames)) +
                              " samples = round(" + std::to_string(frames) + " x 44100 x 33 / 1000)";
   EXPECT_NE(lossy.err.find(inStep), std::string::npos) << lossy.err;
@@ -168,9 +162,9 @@ TEST_F(Capture, StretchFromPositionFifteenReadsBackInStep) {
                   "sample_rate -of csv=p=0 clip.mp4"),
             "44100," + std::to_string(SamplesOf(frames)) + "\n");
   Probe("ffmpeg -v error -i clip.mkv -map 0:a -f s16le decoded.raw");
-  const std::string decoded = ReadFile(dir_ / "decoded.raw");
+  const std::string decoded = ReadText(dir_ / "decoded.raw");
   EXPECT_EQ(decoded.size(), 4 * SamplesOf(frames));
-  EXPECT_TRUE(decoded == ReadFile(dir_ / "bare.wav").substr(44)) << "FLAC keeps every sample";
+  EXPECT_TRUE(decoded == ReadText(dir_ / "bare.wav").substr(44)) << "FLAC keeps every sample";
 }
 
 TEST_F(Capture, WithoutFfmpegOnThePathNothingStarts) {

@@ -19,6 +19,7 @@
 
 #include "data/data.h"
 #include "fixture/fixture.h"
+#include "fixture/scratch.h"
 #include "music/music.h"
 #include "xm/xm_writer.h"
 
@@ -31,13 +32,6 @@ struct RunResult {
   int status = -1;  // exit status; -1 when the program did not exit by itself
   std::string out, err;
 };
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -107,8 +101,8 @@ class EndToEnd : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
-    result.out = ReadFile(out);
-    result.err = ReadFile(err);
+    result.out = ReadText(out);
+    result.err = ReadText(err);
     return result;
   }
 
@@ -143,7 +137,7 @@ TEST_F(EndToEnd, NormalRunPlaysEveryPositionAndEndsWithStatusOne) {
 
   std::vector<std::string> drawn;
   uint32_t lastCall = 0, lastPosition = 0, lastClock = 0;
-  for (const std::string& line : Lines(ReadFile(dir_ / "sync.txt"))) {
+  for (const std::string& line : Lines(ReadText(dir_ / "sync.txt"))) {
     unsigned call = 0, position = 0, row = 0, clock = 0;
     int isDrawn = 0;
     ASSERT_EQ(std::sscanf(line.c_str(), "%u %d %u %u %u", &call, &isDrawn, &position, &row, &clock),
@@ -173,7 +167,7 @@ TEST_F(EndToEnd, NormalRunPlaysEveryPositionAndEndsWithStatusOne) {
   EXPECT_EQ(std::sscanf(hashLine.c_str(), "screens %u hash", &screens), 1) << hashLine;
   EXPECT_EQ(screens, drawn.size());
   ASSERT_FALSE(files.empty());
-  EXPECT_EQ(ReadFile(dir_ / "frames" / files.front()).substr(1, 3), "PNG");
+  EXPECT_EQ(ReadText(dir_ / "frames" / files.front()).substr(1, 3), "PNG");
 }
 
 TEST_F(EndToEnd, MissingModuleEndsBeforeTheLibraryIsOpened) {
@@ -218,7 +212,7 @@ TEST_F(EndToEnd, ModeTheDisplayRefusesEndsBeforeAnyPart) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "Mode unsupported!\n");
   EXPECT_EQ(Lines(run.out), NormalLog());
-  EXPECT_EQ(ReadFile(dir_ / "sync.txt"), "") << "no part ran";
+  EXPECT_EQ(ReadText(dir_ / "sync.txt"), "") << "no part ran";
   // 320x240x24 is the fallback of the default mode when the 32-bit one is missing.
   const RunResult fallback = Run({"--offer-modes", "320x240x24", "--position", "16"});
   EXPECT_EQ(fallback.status, 1) << fallback.err;
@@ -229,7 +223,7 @@ TEST_F(EndToEnd, EscapeFadesOutAndEndsWithStatusZero) {
   const RunResult run = Run({"--sync-log", "sync.txt"}, false, true);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "User interruption: Demonstration aborted, darn it...\n");
-  EXPECT_NE(ReadFile(dir_ / "sync.txt"), "") << "the parts were running";
+  EXPECT_NE(ReadText(dir_ / "sync.txt"), "") << "the parts were running";
 }
 
 TEST_F(EndToEnd, BadOptionsStartNothing) {
@@ -274,7 +268,7 @@ TEST_F(EndToEnd, DataFolderAndStartPosition) {
   WriteFixtures(dir_ / "data");
   const RunResult run = Run({"--data", "data", "--position", "15", "--sync-log", "sync.txt"});
   EXPECT_EQ(run.status, 1) << run.err;
-  const std::vector<std::string> sync = Lines(ReadFile(dir_ / "sync.txt"));
+  const std::vector<std::string> sync = Lines(ReadText(dir_ / "sync.txt"));
   ASSERT_FALSE(sync.empty());
   unsigned call = 0, position = 0;
   int drawn = 0;

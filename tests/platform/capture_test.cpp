@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "fixture/scratch.h"
 #include "platform/capture_ffmpeg.h"
 #include "platform/capture_frames.h"
 #include "platform/child_process.h"
@@ -33,13 +33,6 @@ class CaptureFiles : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
   fs::path dir_;
 };
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 TEST(CaptureFrames, PictureSizesKeepTheModesFourByThreeAspect) {
   struct Case {
@@ -115,7 +108,7 @@ TEST_F(CaptureFiles, WavFileHoldsTheSamplesWithTheSizesFilledIn) {
   ASSERT_TRUE(WavWrite(&wav, second.data(), 3000));
   ASSERT_TRUE(WavClose(&wav));
 
-  const std::string file = ReadFile(path);
+  const std::string file = ReadText(path);
   ASSERT_EQ(file.size(), 44u + 4 * 3002);
   auto le32 = [&](size_t at) {
     return uint32_t(uint8_t(file[at]) | uint8_t(file[at + 1]) << 8 | uint8_t(file[at + 2]) << 16 |
@@ -162,7 +155,7 @@ TEST_F(CaptureFiles, ChildReadsWhatIsWrittenAndReportsHowItEnded) {
   ASSERT_TRUE(StartChild({"/bin/sh", "-c", "cat > \"$0\"", out}, true, &copy, &error)) << error;
   ASSERT_TRUE(WriteToChild(&copy, "picture", 7));
   EXPECT_TRUE(FinishChild(&copy));
-  EXPECT_EQ(ReadFile(out), "picture");
+  EXPECT_EQ(ReadText(out), "picture");
 
   ChildProcess failing;
   ASSERT_TRUE(StartChild({"/bin/sh", "-c", "exit 3"}, false, &failing, &error));

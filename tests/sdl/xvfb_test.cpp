@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "fixture/fixture.h"
+#include "fixture/scratch.h"
 #include "x_close.h"
 
 namespace orvik {
@@ -41,13 +42,6 @@ std::string Output(const std::string& command) {
     pclose(pipe);
   }
   return text;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 struct Image {
@@ -250,7 +244,7 @@ std::string XvfbRun::display;
 TEST_F(XvfbRun, ConfigurationWindowShowsTheModeListAndTheLogAndEnterPressesGo) {
   Start({});
   const std::string window = WaitForWindow("BRKDEMOCFG");
-  ASSERT_FALSE(window.empty()) << ReadFile(dir_ / "stderr.txt");
+  ASSERT_FALSE(window.empty()) << ReadText(dir_ / "stderr.txt");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   const Image shot = Screenshot(window, "config.png");
   ASSERT_EQ(shot.width, 600);
@@ -273,7 +267,7 @@ TEST_F(XvfbRun, ConfigurationWindowShowsTheModeListAndTheLogAndEnterPressesGo) {
   Key(window, "Return");
   const std::string demo = WaitForWindow("DEMOWINDOW");
   EXPECT_FALSE(demo.empty());
-  EXPECT_EQ(Wait(), 1) << ReadFile(dir_ / "stderr.txt");
+  EXPECT_EQ(Wait(), 1) << ReadText(dir_ / "stderr.txt");
 }
 
 // --go: the demo covers the screen and Alt+Enter makes it a window; Escape fades out,
@@ -281,18 +275,18 @@ TEST_F(XvfbRun, ConfigurationWindowShowsTheModeListAndTheLogAndEnterPressesGo) {
 TEST_F(XvfbRun, GoRunsTheDemoFullScreenAndEscapeAbortsWithStatusZero) {
   Start({"--go"});
   const std::string demo = WaitForWindow("DEMOWINDOW");
-  ASSERT_FALSE(demo.empty()) << ReadFile(dir_ / "stderr.txt");
+  ASSERT_FALSE(demo.empty()) << ReadText(dir_ / "stderr.txt");
   EXPECT_EQ(Geometry(demo), "1024x768");
   // Alt+Enter leaves full screen for a window twice the 320 x 240 picture.
   Key(demo, "alt+Return");
   EXPECT_EQ(WaitFor([&] { return Geometry(demo) == "640x480" ? "window" : ""; }), "window");
   Key(demo, "Escape");
   const std::string box = WaitForCaption("User interruption");
-  ASSERT_FALSE(box.empty()) << ReadFile(dir_ / "stderr.txt");
+  ASSERT_FALSE(box.empty()) << ReadText(dir_ / "stderr.txt");
   Key(box, "Return");
   EXPECT_EQ(Wait(), 0);
   EXPECT_NE(
-      ReadFile(dir_ / "stderr.txt").find("User interruption: Demonstration aborted, darn it..."),
+      ReadText(dir_ / "stderr.txt").find("User interruption: Demonstration aborted, darn it..."),
       std::string::npos);
 }
 
@@ -305,19 +299,19 @@ TEST_F(XvfbRun, WindowedDemoSavesAScreenshotAndEndsNormally) {
   Start({"--go", "--window", "--data", dir_.string(), "--sync-log", (dir_ / "sync.txt").string()},
         start);
   const std::string demo = WaitForWindow("DEMOWINDOW");
-  ASSERT_FALSE(demo.empty()) << ReadFile(dir_ / "stderr.txt");
+  ASSERT_FALSE(demo.empty()) << ReadText(dir_ / "stderr.txt");
   EXPECT_EQ(Geometry(demo), "640x480");
   // Once the parts run, a frame has been shown.
-  WaitFor([&] { return ReadFile(dir_ / "sync.txt"); });
+  WaitFor([&] { return ReadText(dir_ / "sync.txt"); });
   Key(demo, "F12");
   // F10 puts a short note over the black bar above the 320 x 200 frame.
   EXPECT_EQ(Screenshot(demo, "before.png").Count(12, 12, 300, 38, false), 0);
   Key(demo, "F10");
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
   EXPECT_GT(Screenshot(demo, "note.png").Count(12, 12, 300, 38, false), 20);
-  EXPECT_EQ(Wait(), 1) << ReadFile(dir_ / "stderr.txt");
-  EXPECT_NE(ReadFile(dir_ / "stderr.txt").find("screenshot saved as "), std::string::npos)
-      << ReadFile(dir_ / "stderr.txt");
+  EXPECT_EQ(Wait(), 1) << ReadText(dir_ / "stderr.txt");
+  EXPECT_NE(ReadText(dir_ / "stderr.txt").find("screenshot saved as "), std::string::npos)
+      << ReadText(dir_ / "stderr.txt");
   const Image saved = ReadPng(start / "veyrun-001.png");
   EXPECT_EQ(saved.width, 320);
   EXPECT_EQ(saved.height, 240);
@@ -333,10 +327,10 @@ TEST_F(XvfbRun, ClosingEitherWindowEndsAtOnceWithStatusZero) {
   for (const auto& c : cases) {
     Start(c.args);
     const std::string window = WaitForWindow(c.windowClass);
-    ASSERT_FALSE(window.empty()) << c.windowClass << ReadFile(dir_ / "stderr.txt");
+    ASSERT_FALSE(window.empty()) << c.windowClass << ReadText(dir_ / "stderr.txt");
     ASSERT_TRUE(SendWindowClose(window));
     EXPECT_EQ(Wait(), 0) << c.windowClass;
-    EXPECT_EQ(ReadFile(dir_ / "stderr.txt").find("User interruption"), std::string::npos);
+    EXPECT_EQ(ReadText(dir_ / "stderr.txt").find("User interruption"), std::string::npos);
   }
 }
 
