@@ -108,6 +108,14 @@ std::string Absolute(const std::string& path) {
   return error ? path : full.string();
 }
 
+// A decimal whole number from low to high and nothing else in text.
+bool ParseWholeNumber(const std::string& text, long low, long high, long* number) {
+  char* end = nullptr;
+  errno = 0;
+  *number = std::strtol(text.c_str(), &end, 10);
+  return !text.empty() && *end == '\0' && errno == 0 && *number >= low && *number <= high;
+}
+
 Options ParseOptions(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
@@ -166,10 +174,8 @@ Options ParseOptions(int argc, char** argv) {
       options.syncLog = Absolute(value());
     } else if (name == "--position") {
       const std::string text = value();
-      char* end = nullptr;
-      errno = 0;
-      const long position = std::strtol(text.c_str(), &end, 10);
-      if (text.empty() || *end != '\0' || errno != 0 || position < 0 || position > 255) {
+      long position = 0;
+      if (!ParseWholeNumber(text, 0, 255, &position)) {
         BadOption("--position '" + text + "': not a song position 0 to 255");
       }
       options.driver.startPosition = int32_t(position);
@@ -177,10 +183,8 @@ Options ParseOptions(int argc, char** argv) {
       options.capture.videoFile = Absolute(value());
     } else if (name == "--capture-scale") {
       const std::string text = value();
-      char* end = nullptr;
-      errno = 0;
-      const long scale = std::strtol(text.c_str(), &end, 10);
-      if (text.empty() || *end != '\0' || errno != 0 || scale < 1 || scale > 16) {
+      long scale = 0;
+      if (!ParseWholeNumber(text, 1, 16, &scale)) {
         BadOption("--capture-scale '" + text + "': a whole number 1 to 16");
       }
       options.capture.scale = uint32_t(scale);
