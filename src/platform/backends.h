@@ -78,7 +78,6 @@ class VirtualClock : public Clock {
   uint64_t Frequency() override { return 1000000; }
   uint64_t Counter() override { return now_; }
   void Idle(uint64_t counts) override { now_ += counts > 0 ? counts : 1; }
-  void Set(uint64_t counter) { now_ = counter; }
 
  private:
   uint64_t now_ = 0;
