@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "fixture/scratch.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -74,11 +76,7 @@ class WholeDemo : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(fs::exists(buildDir / "vey.xm") && fs::exists(buildDir / "vey.dat"))
         << "the default content is generated into the build folder";
-    char pattern[] = "/tmp/veyrun-demo-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   // Runs the program in the test's folder: its exit status, or 128 + the signal that
   // ended it.
@@ -126,7 +124,8 @@ class WholeDemo : public ::testing::Test {
     return pumps;
   }
 
-  fs::path dir;
+  ScratchDir scratch;
+  const fs::path& dir = scratch.path;
 };
 
 TEST_F(WholeDemo, CapturedOnTheVirtualClockEveryPartDrawsItsPositions) {

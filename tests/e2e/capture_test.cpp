@@ -38,13 +38,6 @@ uint64_t SamplesOf(uint64_t frames) {
 
 class Capture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/veyrun-capture-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Runs the program on the default content in the test's folder. path: the PATH it gets
   // (empty: ours). interruptAfter: SIGINT once this file has something in it.
   Outcome Start(std::vector<std::string> args, const std::string& path = "",
@@ -113,7 +106,8 @@ class Capture : public ::testing::Test {
     return output;
   }
 
-  fs::path dir_;
+  ScratchDir scratch_;
+  const fs::path& dir_ = scratch_.path;
 };
 
 // From position 15 to the end: the video's frames, its length and the sound's samples

@@ -42,14 +42,11 @@ std::vector<std::string> Lines(const std::string& text) {
 
 class EndToEnd : public ::testing::Test {
  protected:
+  // The program may run as "nobody", who must reach the fixture files.
   void SetUp() override {
-    char pattern[] = "/tmp/veyrun-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                               fs::perms::others_read | fs::perms::others_exec);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   void WriteFixtures(const fs::path& where) {
     fs::create_directories(where);
@@ -106,7 +103,8 @@ class EndToEnd : public ::testing::Test {
     return result;
   }
 
-  fs::path dir_;
+  ScratchDir scratch_;
+  const fs::path& dir_ = scratch_.path;
 };
 
 std::vector<std::string> NormalLog() {

@@ -25,13 +25,8 @@ namespace fs = std::filesystem;
 
 class CaptureFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/veyrun-capture-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  ScratchDir scratch_;
+  const fs::path& dir_ = scratch_.path;
 };
 
 TEST(CaptureFrames, PictureSizesKeepTheModesFourByThreeAspect) {

@@ -123,9 +123,6 @@ class XvfbRun : public ::testing::Test {
 
   void SetUp() override {
     if (display.empty()) GTEST_SKIP() << "no Xvfb, xdotool, xwininfo and import to run under";
-    char pattern[] = "/tmp/veyrun-xvfb-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     WriteModule(dir_ / "vey.xm");
     WriteLibrary(dir_);
   }
@@ -135,7 +132,6 @@ class XvfbRun : public ::testing::Test {
       kill(child_, SIGKILL);
       waitpid(child_, nullptr, 0);
     }
-    if (!dir_.empty()) fs::remove_all(dir_);
   }
 
   // Starts the program in a folder (the fixture folder by default), its output into
@@ -232,7 +228,8 @@ class XvfbRun : public ::testing::Test {
 
   static pid_t server;
   static std::string display;
-  fs::path dir_;
+  ScratchDir scratch_;
+  const fs::path& dir_ = scratch_.path;
   pid_t child_ = -1;
 };
 
