@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <string>
 
+#include "capture/capture.h"
 #include "core/core.h"
 #include "display/display.h"
 #include "music/music.h"
 #include "parts/parts.h"
 #include "platform/backends.h"
-#include "platform/capture.h"
 
 namespace {
 
@@ -253,6 +253,7 @@ int main(int argc, char** argv) {
     if (error) BadOption("--data " + options.dataDir + ": " + error.message());
   }
   options.driver.captureSound = options.capturing;
+  options.backend.frameNumber = &orvik::framePumpCalls;
   orvik::driverOptions = options.driver;
 
   if (options.capturing) {

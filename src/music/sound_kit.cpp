@@ -21,8 +21,8 @@
 
 #include "music/module_check.h"
 #include "music/music.h"
-#include "music/silent_output.h"
 #include "platform/platform.h"
+#include "platform/silent_output.h"
 
 namespace orvik {
 

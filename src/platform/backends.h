@@ -22,6 +22,8 @@ struct BackendOptions {
   ScaleMode scale = ScaleMode::Fit;  // SDL2: how the screen fills the window (--scale)
   Filter filter = Filter::Nearest;   // SDL2: how it is sampled (--filter)
   std::string screenshotDir;         // SDL2: where F12 saves; empty: the working directory
+  // Headless, with framesDir: the count each PNG is numbered by (the frame pump's calls).
+  const uint32_t* frameNumber = nullptr;
 };
 
 // Where an unlocked screen goes: the SDL2 window, PNG files, a hash, or nowhere.

@@ -1,7 +1,6 @@
 #include <csignal>
 #include <cstdio>
 
-#include "display/display.h"
 #include "platform/backends.h"
 #include "platform/screen_files.h"
 
@@ -21,13 +20,13 @@ void OnInterrupt(int number) {
 class HeadlessScreen : public ScreenSink {
  public:
   explicit HeadlessScreen(const BackendOptions& options)
-      : framesDir_(options.framesDir), hashing_(options.hash) {}
+      : framesDir_(options.framesDir), frameNumber_(options.frameNumber), hashing_(options.hash) {}
 
   void Show(const SurfaceDesc& screen) override {
     if (hashing_) hash_.Add(screen);
     if (!framesDir_.empty() && !writeFailed_) {
       char name[32];
-      std::snprintf(name, sizeof name, "/%06u.png", framePumpCalls);
+      std::snprintf(name, sizeof name, "/%06u.png", *frameNumber_);
       std::string error;
       if (!WriteScreenPng(framesDir_ + name, screen, &error)) {
         std::fprintf(stderr, "veyrun: %s; no further frames are written\n", error.c_str());
@@ -46,6 +45,7 @@ class HeadlessScreen : public ScreenSink {
 
  private:
   std::string framesDir_;
+  const uint32_t* frameNumber_;
   bool hashing_;
   bool writeFailed_ = false;
   ScreenHash hash_;

@@ -1,7 +1,8 @@
 // The platform layer: everything that stands in for the host's windows, display
 // driver, sound device and clock. This header is portable; only the backends in this
-// folder include SDL, ImGui or system headers. The framework reaches the host only
-// through the objects below, which main() installs before the driver runs.
+// folder include system headers, and only those in sdl/ SDL or ImGui. The framework
+// reaches the host only through the objects below, which main() installs before the
+// driver runs.
 #pragma once
 
 #include <cstdint>

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "capture/capture_ffmpeg.h"
+#include "capture/capture_frames.h"
+#include "capture/child_process.h"
+#include "capture/wav_file.h"
 #include "fixture/scratch.h"
-#include "platform/capture_ffmpeg.h"
-#include "platform/capture_frames.h"
-#include "platform/child_process.h"
-#include "platform/wav_file.h"
 
 namespace orvik {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/capture_progress.h"
+#include "capture/capture_progress.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/wav_file.h"
+#include "capture/wav_file.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "platform/capture_ffmpeg.h"
+#include "capture/capture_ffmpeg.h"
 
 #include <algorithm>
 #include <cctype>

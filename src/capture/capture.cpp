@@ -1,4 +1,4 @@
-#include "platform/capture.h"
+#include "capture/capture.h"
 
 #include <unistd.h>
 
@@ -9,15 +9,15 @@
 #include <fstream>
 #include <vector>
 
+#include "capture/capture_ffmpeg.h"
+#include "capture/capture_frames.h"
+#include "capture/capture_progress.h"
+#include "capture/child_process.h"
+#include "capture/wav_file.h"
 #include "core/core.h"
 #include "display/display.h"
 #include "music/music.h"
-#include "platform/capture_ffmpeg.h"
-#include "platform/capture_frames.h"
-#include "platform/capture_progress.h"
-#include "platform/child_process.h"
 #include "platform/screen_files.h"
-#include "platform/wav_file.h"
 
 namespace orvik {
 

@@ -2,7 +2,7 @@
 // device's own), one callback per period on SDL's audio thread.
 #include <SDL.h>
 
-#include "platform/sdl_internal.h"
+#include "platform/sdl/sdl_internal.h"
 
 namespace orvik {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/screen_files.h"
-#include "platform/sdl_imgui.h"
-#include "platform/sdl_internal.h"
+#include "platform/sdl/sdl_imgui.h"
+#include "platform/sdl/sdl_internal.h"
 #include "platform/view_geometry.h"
 
 namespace orvik {

@@ -1,4 +1,4 @@
-#include "platform/capture_frames.h"
+#include "capture/capture_frames.h"
 
 #include <bit>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "platform/sdl_imgui.h"
+#include "platform/sdl/sdl_imgui.h"
 
 #include <SDL.h>
 #include <imgui.h>

@@ -1,4 +1,4 @@
-#include "music/silent_output.h"
+#include "platform/silent_output.h"
 
 #include <chrono>
 #include <condition_variable>

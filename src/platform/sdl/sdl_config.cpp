@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/demo_resources.h"
-#include "platform/sdl_imgui.h"
-#include "platform/sdl_internal.h"
+#include "platform/sdl/sdl_imgui.h"
+#include "platform/sdl/sdl_internal.h"
 
 namespace orvik {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/demo_resources.h"
-#include "platform/sdl_internal.h"
+#include "platform/sdl/sdl_internal.h"
 
 namespace orvik {
 
