@@ -3,6 +3,7 @@
 
 #include "data/data.h"
 #include "fuzz_input.h"
+#include "parts/library_entries.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string lib = InputFile(data, size, "fuzz.dat");
@@ -11,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   orvik::DataLibrary library{};
   orvik::LibraryOpen(&library, lib.c_str(), 0, base, true);
   if (!library.stream) return 0;
-  orvik::LibrarySeek(&library, "tagg.obj");
+  orvik::LibrarySeek(&library, veyrun::EntryOf(veyrun::EntryId::Mesh).name);
   orvik::LibrarySeek(&library, "");
   orvik::LibraryExtract(&library, "x", ScratchFolder().c_str());
   orvik::LibraryExtract(&library, "../x", ScratchFolder().c_str());

@@ -12,6 +12,7 @@
 #include "core/core.h"
 #include "display/display.h"
 #include "gfx/gfx.h"
+#include "parts/library_entries.h"
 
 namespace {
 
@@ -78,6 +79,14 @@ Sprite& SpriteOf(int w, int h) {
     if (s->record.width == w && s->record.height == h) return *s;
   sprites.push_back(std::make_unique<Sprite>(w, h));
   return *sprites.back();
+}
+
+// A sprite at the size of one of the demo's pictures; the point sprite is the one the
+// parts draw scaled.
+using veyrun::EntryId;
+constexpr EntryId PointSprite = EntryId::TentacleSprite;
+Sprite& EntrySprite(EntryId id) {
+  return SpriteOf(veyrun::EntryOf(id).width, veyrun::EntryOf(id).height);
 }
 
 void Floor_Memcpy(benchmark::State& state) {
@@ -198,7 +207,10 @@ BENCHMARK(DrawAddLine);
 
 // The sprite sizes the parts draw.
 void SpriteArgs(benchmark::internal::Benchmark* b) {
-  b->ArgNames({"w", "h"})->Args({32, 32})->Args({87, 87})->Args({120, 79})->Args({4, 3});
+  b->ArgNames({"w", "h"});
+  for (EntryId id :
+       {EntryId::TentacleSprite, EntryId::Spinner, EntryId::Flower1, EntryId::Particle})
+    b->Args({veyrun::EntryOf(id).width, veyrun::EntryOf(id).height});
 }
 
 void AddSprite(benchmark::State& state) {
@@ -237,9 +249,9 @@ void BlendSprite(benchmark::State& state) {
 }
 BENCHMARK(BlendSprite)->Apply(SpriteArgs);
 
-// The 32 x 32 sprite drawn at 16, 48 and 96 pixels square.
+// The point sprite drawn at 16, 48 and 96 pixels square.
 void AddSpriteScaled(benchmark::State& state) {
-  const Sprite& s = SpriteOf(32, 32);
+  const Sprite& s = EntrySprite(PointSprite);
   const auto size = static_cast<int32_t>(state.range(0));
   for (auto _ : state) {
     orvik::AddSpriteScaled(frames().first.data(), s.record, 100, 60, size, size);
@@ -249,7 +261,7 @@ void AddSpriteScaled(benchmark::State& state) {
 BENCHMARK(AddSpriteScaled)->ArgName("size")->Arg(16)->Arg(48)->Arg(96);
 
 void AddSpriteScaledLevel(benchmark::State& state) {
-  const Sprite& s = SpriteOf(32, 32);
+  const Sprite& s = EntrySprite(PointSprite);
   const auto size = static_cast<int32_t>(state.range(0));
   for (auto _ : state) {
     orvik::AddSpriteScaledLevel(frames().first.data(), s.record, 100, 60, size, size, 200);
@@ -258,9 +270,9 @@ void AddSpriteScaledLevel(benchmark::State& state) {
 }
 BENCHMARK(AddSpriteScaledLevel)->ArgName("size")->Arg(16)->Arg(48)->Arg(96);
 
-// The 87 x 87 sprite at several angles, at its own size.
+// The spinning sprite at several angles, at its own size.
 void AddSpriteRotated(benchmark::State& state) {
-  const Sprite& s = SpriteOf(87, 87);
+  const Sprite& s = EntrySprite(EntryId::Spinner);
   const auto angle = static_cast<uint8_t>(state.range(0));
   for (auto _ : state) {
     orvik::AddSpriteRotated(frames().first.data(), s.record, 160, 100, angle, 1.0f);
@@ -354,29 +366,32 @@ void PixmanTransformedAdd(benchmark::State& state, const Sprite& s,
 void Pixman_AddSpriteScaled(benchmark::State& state) {
   const auto size = static_cast<int>(state.range(0));
   pixman_f_transform t;
-  pixman_f_transform_init_scale(&t, 32.0 / size, 32.0 / size);
-  PixmanTransformedAdd(state, SpriteOf(32, 32), t, 100, 60, size, size, nullptr);
+  const Sprite& s = EntrySprite(PointSprite);
+  pixman_f_transform_init_scale(&t, s.record.width / double(size), s.record.height / double(size));
+  PixmanTransformedAdd(state, s, t, 100, 60, size, size, nullptr);
 }
 BENCHMARK(Pixman_AddSpriteScaled)->ArgName("size")->Arg(16)->Arg(48)->Arg(96);
 
 void Pixman_AddSpriteScaledLevel(benchmark::State& state) {
   const auto size = static_cast<int>(state.range(0));
   pixman_f_transform t;
-  pixman_f_transform_init_scale(&t, 32.0 / size, 32.0 / size);
+  const Sprite& s = EntrySprite(PointSprite);
+  pixman_f_transform_init_scale(&t, s.record.width / double(size), s.record.height / double(size));
   const pixman_color_t level = {0, 0, 0, 200 * 257};
-  PixmanTransformedAdd(state, SpriteOf(32, 32), t, 100, 60, size, size, &level);
+  PixmanTransformedAdd(state, s, t, 100, 60, size, size, &level);
 }
 BENCHMARK(Pixman_AddSpriteScaledLevel)->ArgName("size")->Arg(16)->Arg(48)->Arg(96);
 
 void Pixman_AddSpriteRotated(benchmark::State& state) {
-  const Sprite& s = SpriteOf(87, 87);
+  const Sprite& s = EntrySprite(EntryId::Spinner);
+  const double side = s.record.width;
   const double a = state.range(0) * 2 * M_PI / 256;
-  const int box = static_cast<int>(87 * (std::fabs(std::cos(a)) + std::fabs(std::sin(a)))) + 2;
+  const int box = static_cast<int>(side * (std::fabs(std::cos(a)) + std::fabs(std::sin(a)))) + 2;
   // Box pixel -> sprite pixel: about the box centre, turned, onto the sprite centre.
   pixman_f_transform t;
   pixman_f_transform_init_translate(&t, -box / 2.0, -box / 2.0);
   pixman_f_transform_rotate(&t, nullptr, std::cos(a), std::sin(a));
-  pixman_f_transform_translate(&t, nullptr, 87 / 2.0, 87 / 2.0);
+  pixman_f_transform_translate(&t, nullptr, side / 2.0, side / 2.0);
   PixmanTransformedAdd(state, s, t, 160 - box / 2, 100 - box / 2, box, box, nullptr);
 }
 BENCHMARK(Pixman_AddSpriteRotated)->ArgName("angle")->Arg(0)->Arg(16)->Arg(32)->Arg(64)->Arg(100);

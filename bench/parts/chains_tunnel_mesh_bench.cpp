@@ -10,6 +10,7 @@
 
 #include "core/core.h"
 #include "measure.h"
+#include "parts/library_entries.h"
 #include "parts/part_five.h"
 #include "parts/part_four.h"
 #include "parts/part_six.h"
@@ -107,11 +108,12 @@ BENCHMARK(PartFour)
 void PartFive(benchmark::State& state) {
   orvik::InitTables();
   auto s = std::make_unique<veyrun::PartFiveState>();
+  const uint16_t size = veyrun::EntryOf(veyrun::EntryId::Head).width;
   std::vector<uint32_t> lens = Noise(veyrun::TexturePixels, 4),
-                        tunnel = Noise(veyrun::TexturePixels, 5), sprite = Glow(32);
+                        tunnel = Noise(veyrun::TexturePixels, 5), sprite = Glow(size);
   std::memcpy(s->lensTexture, lens.data(), lens.size() * 4);
   std::memcpy(s->tunnelTexture, tunnel.data(), tunnel.size() * 4);
-  s->head = s->body = s->tail = {sprite.data(), 32, 32};
+  s->head = s->body = s->tail = {sprite.data(), size, size};
   orvik::ResetRand();
   veyrun::SeedCreatures(*s);
   veyrun::BuildLensAndTunnelMaps(*s);
@@ -143,10 +145,14 @@ void PartSix(benchmark::State& state) {
                         closing = Noise(orvik::WorkPixels, 8);
   std::memcpy(s->background, background.data(), orvik::WorkFrameBytes);
   std::memcpy(s->closing, closing.data(), orvik::WorkFrameBytes);
-  std::vector<uint32_t> sprites = Noise(110 * 191, 9);
-  s->sprites[0] = {sprites.data(), 110, 175};
-  s->sprites[1] = {sprites.data(), 40, 186};
-  s->sprites[2] = {sprites.data(), 84, 191};
+  const veyrun::EntryId ids[3] = {veyrun::EntryId::Sprite1, veyrun::EntryId::Sprite2,
+                                  veyrun::EntryId::Sprite3};
+  std::vector<uint32_t> sprites[3];
+  for (int32_t i = 0; i < 3; ++i) {
+    const veyrun::DemoEntry& e = veyrun::EntryOf(ids[i]);
+    sprites[i] = Noise(veyrun::EntryPixels(ids[i]), 9);
+    s->sprites[i] = {sprites[i].data(), e.width, e.height};
+  }
   const uint32_t position = uint32_t(state.range(0)), row = uint32_t(state.range(1));
   std::vector<uint32_t> frame(orvik::WorkPixels);
   for (int32_t t = 0; t < 100; ++t) veyrun::PartSixDraw(*s, frame.data(), 13, 0);  // glow built up

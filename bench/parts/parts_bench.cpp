@@ -10,6 +10,7 @@
 
 #include "core/core.h"
 #include "measure.h"
+#include "parts/library_entries.h"
 #include "parts/part_one.h"
 #include "parts/part_three.h"
 #include "parts/part_two.h"
@@ -17,6 +18,7 @@
 namespace {
 
 using orvik::ImageRecord;
+using veyrun::EntryId;
 
 std::vector<std::vector<uint32_t>> storage;
 
@@ -44,9 +46,12 @@ ImageRecord MakeImage(uint16_t width, uint16_t height, Look look) {
   }
   return {pixels.data(), width, height};
 }
+ImageRecord MakeImage(EntryId id, Look look) {
+  return MakeImage(veyrun::EntryOf(id).width, veyrun::EntryOf(id).height, look);
+}
 
 void FillFrame(uint32_t* frame) {
-  const ImageRecord picture = MakeImage(320, 200, Look::Picture);
+  const ImageRecord picture = MakeImage(orvik::WorkWidth, orvik::WorkHeight, Look::Picture);
   std::memcpy(frame, picture.pixels, orvik::WorkFrameBytes);
 }
 
@@ -58,18 +63,18 @@ struct Frames {
 veyrun::PartOneImages* PartOneFixture() {
   static auto images = [] {
     auto im = std::make_unique<veyrun::PartOneImages>();
-    im->frontLayer = MakeImage(veyrun::FrontLayerWidth, 123, Look::Keyed);
-    im->middleLayer = MakeImage(veyrun::MiddleLayerWidth, 68, Look::Keyed);
-    im->backLayer = MakeImage(veyrun::BackLayerWidth, 66, Look::Keyed);
+    im->frontLayer = MakeImage(EntryId::FrontLayer, Look::Keyed);
+    im->middleLayer = MakeImage(EntryId::MiddleLayer, Look::Keyed);
+    im->backLayer = MakeImage(EntryId::BackLayer, Look::Keyed);
     FillFrame(im->groupLogo);
     FillFrame(im->titleLogo);
-    im->music = im->code = MakeImage(61, 30, Look::Keyed);
-    im->gfx = MakeImage(38, 31, Look::Keyed);
-    im->characters = MakeImage(119, 29, Look::Keyed);
-    im->tam = MakeImage(129, 177, Look::Keyed);
-    im->hosket = MakeImage(154, 177, Look::Keyed);
-    im->morwendil = MakeImage(103, 149, Look::Keyed);
-    im->puvell = MakeImage(101, 149, Look::Keyed);
+    im->music = im->code = MakeImage(EntryId::Music, Look::Keyed);
+    im->gfx = MakeImage(EntryId::Gfx, Look::Keyed);
+    im->characters = MakeImage(EntryId::Characters, Look::Keyed);
+    im->tam = MakeImage(EntryId::Tam, Look::Keyed);
+    im->hosket = MakeImage(EntryId::Hosket, Look::Keyed);
+    im->morwendil = MakeImage(EntryId::Morwendil, Look::Keyed);
+    im->puvell = MakeImage(EntryId::Puvell, Look::Keyed);
     return im;
   }();
   return images.get();
@@ -94,8 +99,8 @@ void PartTwo(benchmark::State& state) {
   static auto data = [] {
     auto d = std::make_unique<veyrun::PartTwoData>();
     FillFrame(d->background);
-    d->spinner = MakeImage(87, 87, Look::Glow);
-    d->particle = MakeImage(4, 3, Look::Glow);
+    d->spinner = MakeImage(EntryId::Spinner, Look::Glow);
+    d->particle = MakeImage(EntryId::Particle, Look::Glow);
     for (veyrun::Particle& p : d->particles) p = veyrun::NewParticle();
     return d;
   }();
@@ -116,10 +121,10 @@ void PartThree(benchmark::State& state) {
     orvik::InitTables();
     auto d = std::make_unique<veyrun::PartThreeData>();
     veyrun::InitTentacle(d->tentacle);
-    d->tentacle.sprite = MakeImage(32, 32, Look::Glow);
+    d->tentacle.sprite = MakeImage(EntryId::TentacleSprite, Look::Glow);
     FillFrame(d->background);
-    d->flower1 = MakeImage(120, 79, Look::Glow);
-    d->flower2 = MakeImage(120, 79, Look::Glow);
+    d->flower1 = MakeImage(EntryId::Flower1, Look::Glow);
+    d->flower2 = MakeImage(EntryId::Flower2, Look::Glow);
     return d;
   }();
   Frames f;

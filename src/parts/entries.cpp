@@ -1,19 +1,24 @@
 #include "parts/entries.h"
 
 #include "core/core.h"
-#include "display/display.h"
 
 namespace veyrun {
 
 // A missing entry is not reported here: the reads then meet the end of the library.
-void LoadEntryImage(const char* name, orvik::ImageRecord* image, uint16_t width, uint16_t height) {
-  orvik::LibrarySeek(orvik::demoLibrary, name);
-  orvik::LoadRawImage(orvik::demoLibrary->stream, image, width, height);
+void LoadEntryImage(EntryId id, orvik::ImageRecord* image) {
+  const DemoEntry& entry = EntryOf(id);
+  orvik::LibrarySeek(orvik::demoLibrary, entry.name);
+  orvik::LoadRawImage(orvik::demoLibrary->stream, image, entry.width, entry.height);
 }
 
-void LoadEntryFrame(const char* name, uint32_t* frame) {
-  orvik::LibrarySeek(orvik::demoLibrary, name);
-  orvik::ReadRawPixels(orvik::demoLibrary->stream, frame, orvik::WorkPixels);
+void LoadEntryPixels(EntryId id, uint32_t* pixels) {
+  orvik::LibrarySeek(orvik::demoLibrary, EntryOf(id).name);
+  orvik::ReadRawPixels(orvik::demoLibrary->stream, pixels, EntryPixels(id));
+}
+
+void LoadEntryMesh(EntryId id, orvik::MeshRecord* mesh) {
+  orvik::LibrarySeek(orvik::demoLibrary, EntryOf(id).name);
+  orvik::ReadMesh(orvik::demoLibrary->stream, mesh);
 }
 
 }  // namespace veyrun

@@ -15,14 +15,11 @@ PartFiveState partFive;
 }
 
 void PartFiveLoad() {
-  LoadEntryImage("p5_head.raw", &partFive.head, 32, 32);
-  LoadEntryImage("p5_body.raw", &partFive.body, 32, 32);
-  LoadEntryImage("p5_tail.raw", &partFive.tail, 32, 32);
-  orvik::DataLibrary* library = orvik::demoLibrary;
-  orvik::LibrarySeek(library, "p5_texture.raw");
-  orvik::ReadRawPixels(library->stream, partFive.lensTexture, TexturePixels);
-  orvik::LibrarySeek(library, "p5_texture2.raw");
-  orvik::ReadRawPixels(library->stream, partFive.tunnelTexture, TexturePixels);
+  LoadEntryImage(EntryId::Head, &partFive.head);
+  LoadEntryImage(EntryId::Body, &partFive.body);
+  LoadEntryImage(EntryId::Tail, &partFive.tail);
+  LoadEntryPixels(EntryId::LensTexture, partFive.lensTexture);
+  LoadEntryPixels(EntryId::TunnelTexture, partFive.tunnelTexture);
   SeedCreatures(partFive);
   BuildLensAndTunnelMaps(partFive);
   BuildMasks(partFive);

@@ -6,12 +6,13 @@
 
 #include "data/data.h"
 #include "display/display.h"
+#include "parts/library_entries.h"
 
 namespace veyrun {
 
 constexpr int32_t CreatureCount = 10;
 constexpr int32_t SegmentCount = 10;  // head, eight body segments, tail
-constexpr int32_t TexturePixels = 256 * 256;
+constexpr int32_t TexturePixels = TextureSide * TextureSide;
 
 struct Creature {
   int32_t x, y;                  // position in the box -500..500
@@ -23,7 +24,7 @@ struct Creature {
 };
 
 struct PartFiveState {
-  orvik::ImageRecord head{}, body{}, tail{};  // 32 x 32, additive
+  orvik::ImageRecord head{}, body{}, tail{};  // additive
   uint32_t lensTexture[TexturePixels]{};      // 256 x 256, wraps both ways
   uint32_t tunnelTexture[TexturePixels]{};
   uint16_t lensMap[orvik::WorkPixels]{};    // (v << 8) | u

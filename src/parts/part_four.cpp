@@ -15,13 +15,11 @@ PartFourState partFour;
 }
 
 void PartFourLoad() {
-  orvik::DataLibrary* library = orvik::demoLibrary;
-  orvik::LibrarySeek(library, "tagg.obj");
-  orvik::ReadMesh(library->stream, &partFour.mesh);
-  LoadEntryFrame("p4_bg.raw", partFour.background);
-  const char* names[BarCount] = {"bar1.raw", "bar2.raw", "bar3.raw", "bar4.raw", "bar5.raw"};
-  for (int32_t n = 0; n < BarCount; ++n)
-    LoadEntryImage(names[n], &partFour.bars[n], orvik::WorkWidth, 1);
+  LoadEntryMesh(EntryId::Mesh, &partFour.mesh);
+  LoadEntryPixels(EntryId::PartFourBackground, partFour.background);
+  const EntryId bars[BarCount] = {EntryId::Bar1, EntryId::Bar2, EntryId::Bar3, EntryId::Bar4,
+                                  EntryId::Bar5};
+  for (int32_t n = 0; n < BarCount; ++n) LoadEntryImage(bars[n], &partFour.bars[n]);
 }
 
 void PartFourRun() {

@@ -149,19 +149,19 @@ void PartOneDraw(const PartOneImages& images, const PartOneState& state, uint32_
 
 void PartOneLoad() {
   PartOneImages& im = partOneImages;
-  LoadEntryImage("p1_layer1.raw", &im.frontLayer, FrontLayerWidth, 123);
-  LoadEntryImage("p1_layer2.raw", &im.middleLayer, MiddleLayerWidth, 68);
-  LoadEntryImage("p1_layer3.raw", &im.backLayer, BackLayerWidth, 66);
-  LoadEntryFrame("p1_brklogo.raw", im.groupLogo);
-  LoadEntryFrame("p1_demologo.raw", im.titleLogo);
-  LoadEntryImage("p1_music.raw", &im.music, 61, 30);
-  LoadEntryImage("p1_code.raw", &im.code, 61, 30);
-  LoadEntryImage("p1_gfx.raw", &im.gfx, 38, 31);
-  LoadEntryImage("p1_characters.raw", &im.characters, 119, 29);
-  LoadEntryImage("p1_tam.raw", &im.tam, 129, 177);
-  LoadEntryImage("p1_hosket.raw", &im.hosket, 154, 177);
-  LoadEntryImage("p1_morwendil.raw", &im.morwendil, 103, 149);
-  LoadEntryImage("p1_puvell.raw", &im.puvell, 101, 149);
+  LoadEntryImage(EntryId::FrontLayer, &im.frontLayer);
+  LoadEntryImage(EntryId::MiddleLayer, &im.middleLayer);
+  LoadEntryImage(EntryId::BackLayer, &im.backLayer);
+  LoadEntryPixels(EntryId::GroupLogo, im.groupLogo);
+  LoadEntryPixels(EntryId::TitleLogo, im.titleLogo);
+  LoadEntryImage(EntryId::Music, &im.music);
+  LoadEntryImage(EntryId::Code, &im.code);
+  LoadEntryImage(EntryId::Gfx, &im.gfx);
+  LoadEntryImage(EntryId::Characters, &im.characters);
+  LoadEntryImage(EntryId::Tam, &im.tam);
+  LoadEntryImage(EntryId::Hosket, &im.hosket);
+  LoadEntryImage(EntryId::Morwendil, &im.morwendil);
+  LoadEntryImage(EntryId::Puvell, &im.puvell);
 }
 
 void PartOneRun() {

@@ -7,13 +7,14 @@
 
 #include "data/data.h"
 #include "display/display.h"
+#include "parts/library_entries.h"
 
 namespace veyrun {
 
 // Widths of the three scrolling layers; each is shown 320 columns at a time.
-constexpr int32_t FrontLayerWidth = 873;
-constexpr int32_t MiddleLayerWidth = 830;
-constexpr int32_t BackLayerWidth = 766;
+constexpr int32_t FrontLayerWidth = EntryOf(EntryId::FrontLayer).width;
+constexpr int32_t MiddleLayerWidth = EntryOf(EntryId::MiddleLayer).width;
+constexpr int32_t BackLayerWidth = EntryOf(EntryId::BackLayer).width;
 
 struct PartOneImages {
   orvik::ImageRecord frontLayer, middleLayer, backLayer;

@@ -16,16 +16,11 @@ PartSixState partSix;
 
 void PartSixLoad() {
   BuildPartSixTables(partSix);
-  LoadEntryFrame("p6_bg.raw", partSix.background);
-  LoadEntryFrame("concept.raw", partSix.closing);
-  struct Entry {
-    const char* name;
-    uint16_t width, height;
-  };
-  const Entry sprites[3] = {
-      {"sperm1.raw", 110, 175}, {"sperm2.raw", 40, 186}, {"sperm3.raw", 84, 191}};
-  for (int32_t i = 0; i < 3; ++i)
-    LoadEntryImage(sprites[i].name, &partSix.sprites[i], sprites[i].width, sprites[i].height);
+  LoadEntryPixels(EntryId::PartSixBackground, partSix.background);
+  LoadEntryPixels(EntryId::ClosingPicture, partSix.closing);
+  LoadEntryImage(EntryId::Sprite1, &partSix.sprites[0]);
+  LoadEntryImage(EntryId::Sprite2, &partSix.sprites[1]);
+  LoadEntryImage(EntryId::Sprite3, &partSix.sprites[2]);
 }
 
 void PartSixRun() {

@@ -19,9 +19,9 @@ namespace {
 
 using orvik::Pi;
 constexpr uint32_t EndPosition = 9;
-constexpr int32_t FlowerWidth = 120;
-constexpr int32_t FlowerHeight = 79;
-constexpr int32_t FlowerLanded = orvik::WorkHeight - FlowerHeight;  // 121: on the bottom edge
+constexpr int32_t FlowerWidth = EntryOf(EntryId::Flower1).width;
+constexpr int32_t FlowerLanded =
+    orvik::WorkHeight - EntryOf(EntryId::Flower1).height;  // on the bottom edge
 
 uint8_t LowByte(double value) {
   return static_cast<uint8_t>(static_cast<int32_t>(value) & 0xFF);
@@ -129,11 +129,11 @@ void PartThreeDraw(PartThreeData& data, const PartThreeState& state, uint32_t* f
 
 void PartThreeLoad() {
   PartThreeData& d = partThreeData;
-  LoadEntryImage("tentac.raw", &d.tentacle.sprite, 32, 32);
+  LoadEntryImage(EntryId::TentacleSprite, &d.tentacle.sprite);
   InitTentacle(d.tentacle);
-  LoadEntryFrame("p3_bg.raw", d.background);
-  LoadEntryImage("p3_flower1.raw", &d.flower1, FlowerWidth, FlowerHeight);
-  LoadEntryImage("p3_flower2.raw", &d.flower2, FlowerWidth, FlowerHeight);
+  LoadEntryPixels(EntryId::PartThreeBackground, d.background);
+  LoadEntryImage(EntryId::Flower1, &d.flower1);
+  LoadEntryImage(EntryId::Flower2, &d.flower2);
 }
 
 void PartThreeRun() {

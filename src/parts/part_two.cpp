@@ -68,9 +68,9 @@ void PartTwoDraw(const PartTwoData& data, const PartTwoState& state, uint32_t* f
 
 void PartTwoLoad() {
   PartTwoData& d = partTwoData;
-  LoadEntryFrame("p2_elnath.raw", d.background);
-  LoadEntryImage("p2_dranv.raw", &d.spinner, 87, 87);
-  LoadEntryImage("p2_particle.raw", &d.particle, 4, 3);
+  LoadEntryPixels(EntryId::PartTwoBackground, d.background);
+  LoadEntryImage(EntryId::Spinner, &d.spinner);
+  LoadEntryImage(EntryId::Particle, &d.particle);
   for (Particle& p : d.particles) p = NewParticle();
 }
 

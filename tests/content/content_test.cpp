@@ -17,10 +17,14 @@
 #include <vector>
 
 #include "data/data.h"
-#include "fixture/fixture.h"
 #include "fixture/scratch.h"
+#include "parts/library_entries.h"
 
 namespace {
+
+using veyrun::DemoEntry;
+using veyrun::EntryId;
+using veyrun::EntryKind;
 
 const std::string buildDir = ORVIK_BUILD_DIR;
 
@@ -43,32 +47,32 @@ class DefaultContent : public ::testing::Test {
   }
   static void TearDownTestSuite() { orvik::LibraryClose(&library); }
 
-  static Image Load(const char* name) {
+  static Image Load(const DemoEntry& entry) {
     Image image;
-    for (const orvik::DemoEntry& e : orvik::demoEntries) {
-      if (std::string(e.name) == name) image.width = e.width, image.height = e.height;
-    }
+    image.width = entry.width;
+    image.height = entry.height;
     image.pixels.resize(image.width * image.height);
-    EXPECT_TRUE(orvik::LibrarySeek(&library, name)) << name;
+    EXPECT_TRUE(orvik::LibrarySeek(&library, entry.name)) << entry.name;
     orvik::ReadRawPixels(library.stream, image.pixels.data(), image.pixels.size());
     return image;
   }
+  static Image Load(EntryId id) { return Load(veyrun::EntryOf(id)); }
 
   static orvik::DataLibrary library;
 };
 orvik::DataLibrary DefaultContent::library{};
 
 TEST_F(DefaultContent, HoldsEveryEntryAtItsExactSizeInLoadingOrder) {
-  ASSERT_EQ(library.entryCount, std::size(orvik::demoEntries));
-  for (const orvik::DemoEntry& e : orvik::demoEntries) {
+  ASSERT_EQ(library.entryCount, veyrun::EntryCount);
+  for (const DemoEntry& e : veyrun::demoEntries) {
     ASSERT_TRUE(orvik::LibrarySeek(&library, e.name)) << e.name;
-    if (e.height > 0) {
+    if (e.kind != EntryKind::Mesh) {
       EXPECT_EQ(library.entrySize, 3u * e.width * e.height) << e.name;
     }
   }
   // The entries lie one after another in the order the parts load them.
   ASSERT_EQ(std::fseek(library.stream, orvik::LibraryHeaderBytes, SEEK_SET), 0);
-  for (const orvik::DemoEntry& e : orvik::demoEntries) {
+  for (const DemoEntry& e : veyrun::demoEntries) {
     orvik::LibraryEntry entry;
     ASSERT_TRUE(orvik::ReadEntryHeader(library.stream, &entry)) << e.name;
     EXPECT_STREQ(entry.name, e.name);
@@ -81,12 +85,10 @@ TEST_F(DefaultContent, HoldsEveryEntryAtItsExactSizeInLoadingOrder) {
 
 TEST_F(DefaultContent, KeyedImagesUseExactlyTheKeyWhereTheyAreClear) {
   constexpr uint32_t key = 0x00FF00FF;
-  for (const char* name :
-       {"p1_layer1.raw", "p1_layer2.raw", "p1_layer3.raw", "p1_music.raw", "p1_code.raw",
-        "p1_gfx.raw", "p1_characters.raw", "p1_tam.raw", "p1_hosket.raw", "p1_morwendil.raw",
-        "p1_puvell.raw", "bar1.raw", "bar2.raw", "bar3.raw", "bar4.raw", "bar5.raw", "sperm1.raw",
-        "sperm2.raw", "sperm3.raw"}) {
-    const Image image = Load(name);
+  for (const DemoEntry& entry : veyrun::demoEntries) {
+    if (entry.kind != EntryKind::Keyed) continue;
+    const char* name = entry.name;
+    const Image image = Load(entry);
     size_t keyed = 0, nearKey = 0;
     for (uint32_t p : image.pixels) {
       const uint32_t r = p >> 16, g = (p >> 8) & 255, b = p & 255;
@@ -101,19 +103,21 @@ TEST_F(DefaultContent, KeyedImagesUseExactlyTheKeyWhereTheyAreClear) {
     EXPECT_EQ(nearKey, 0u) << name;
   }
   // The figures stand on the bottom edge of the frame, the layers' ground reaches it.
-  for (const char* name :
-       {"p1_layer1.raw", "p1_tam.raw", "p1_hosket.raw", "p1_morwendil.raw", "p1_puvell.raw"}) {
-    const Image image = Load(name);
+  for (EntryId id :
+       {EntryId::FrontLayer, EntryId::Tam, EntryId::Hosket, EntryId::Morwendil, EntryId::Puvell}) {
+    const Image image = Load(id);
     bool opaque = false;
     for (int x = 0; x < image.width; ++x) opaque |= image.At(x, image.height - 1) != key;
-    EXPECT_TRUE(opaque) << name;
+    EXPECT_TRUE(opaque) << veyrun::EntryOf(id).name;
   }
 }
 
 TEST_F(DefaultContent, AdditiveSpritesGlowOnBlackThatEndsAtTheirBorder) {
-  for (const char* name : {"p2_dranv.raw", "tentac.raw", "p3_flower1.raw", "p3_flower2.raw",
-                           "p5_head.raw", "p5_body.raw", "p5_tail.raw"}) {
-    const Image image = Load(name);
+  // The particle, three rows high, is too small for a black frame of its own.
+  for (const DemoEntry& entry : veyrun::demoEntries) {
+    if (entry.kind != EntryKind::Additive || entry.id == EntryId::Particle) continue;
+    const char* name = entry.name;
+    const Image image = Load(entry);
     for (int x = 0; x < image.width; ++x) {
       EXPECT_EQ(image.At(x, 0), 0u) << name << " column " << x;
       EXPECT_EQ(image.At(x, image.height - 1), 0u) << name << " column " << x;
@@ -124,7 +128,7 @@ TEST_F(DefaultContent, AdditiveSpritesGlowOnBlackThatEndsAtTheirBorder) {
     }
     EXPECT_NE(image.At(image.width / 2, image.height / 2 - 4), 0u) << name;
   }
-  const Image particle = Load("p2_particle.raw");
+  const Image particle = Load(EntryId::Particle);
   for (auto [x, y] : {std::pair{0, 0}, {3, 0}, {0, 2}, {3, 2}}) EXPECT_EQ(particle.At(x, y), 0u);
   EXPECT_NE(particle.At(1, 1), 0u);
 }
@@ -140,8 +144,10 @@ double MeanStep(const Image& t, int x0, int y0, int x1, int y1, int count, bool 
 }
 
 TEST_F(DefaultContent, TexturesTileInBothDirections) {
-  for (const char* name : {"p5_texture.raw", "p5_texture2.raw"}) {
-    const Image t = Load(name);
+  for (const DemoEntry& entry : veyrun::demoEntries) {
+    if (entry.kind != EntryKind::Texture) continue;
+    const char* name = entry.name;
+    const Image t = Load(entry);
     for (bool columns : {true, false}) {
       double inside = 0;
       for (int k = 0; k < 255; ++k) {
@@ -157,7 +163,7 @@ TEST_F(DefaultContent, TexturesTileInBothDirections) {
 }
 
 TEST_F(DefaultContent, SporeMeshIsClosedCentredAndTurnedOutward) {
-  ASSERT_TRUE(orvik::LibrarySeek(&library, "tagg.obj"));
+  ASSERT_TRUE(orvik::LibrarySeek(&library, veyrun::EntryOf(EntryId::Mesh).name));
   orvik::MeshRecord mesh{};
   ASSERT_TRUE(orvik::ReadMesh(library.stream, &mesh, library.entrySize)) << orvik::DataError();
   EXPECT_GE(mesh.faceCount, 200);

@@ -73,7 +73,7 @@ class Library : public ::testing::Test {
 TEST_F(Library, AddingNamesTheEntryAfterTheLastSeparatorAndPlacesItsData) {
   Create();
   // One file whose own name holds a backslash: the entry is named after the part behind it.
-  Add(dir.Write("C:\\art\\p1_layer1.raw", Bytes(1000, 1)));
+  Add(dir.Write("C:\\art\\layer.raw", Bytes(1000, 1)));
   Add(dir.Write("second.raw", Bytes(20, 2)));
   orvik::LibraryClose(&lib);
 
@@ -81,7 +81,7 @@ TEST_F(Library, AddingNamesTheEntryAfterTheLastSeparatorAndPlacesItsData) {
   ASSERT_EQ(file.size(), 10u + 264 + 1000 + 264 + 20);
   EXPECT_EQ(std::memcmp(file.data(), "brkSFLb\x1A", 8), 0);
   EXPECT_EQ(file[8] | (file[9] << 8), 2);
-  EXPECT_STREQ(reinterpret_cast<const char*>(file.data() + 10), "p1_layer1.raw");
+  EXPECT_STREQ(reinterpret_cast<const char*>(file.data() + 10), "layer.raw");
   EXPECT_EQ(LE32At(file, 10 + 256), 1000u);
   EXPECT_EQ(LE32At(file, 10 + 260), 274u);
   EXPECT_STREQ(reinterpret_cast<const char*>(file.data() + 1274), "second.raw");
@@ -121,13 +121,13 @@ TEST_F(Library, NamesMatchExactlyAndTheEarlierDuplicateWins) {
   std::filesystem::create_directory(dir.path / "a");
   std::filesystem::create_directory(dir.path / "b");
   Create();
-  Add(dir.Write("a/tagg.obj", Bytes(5, 10)));
-  Add(dir.Write("b/tagg.obj", Bytes(5, 20)));
-  EXPECT_TRUE(orvik::LibrarySeek(&lib, "tagg.obj"));
+  Add(dir.Write("a/mesh.obj", Bytes(5, 10)));
+  Add(dir.Write("b/mesh.obj", Bytes(5, 20)));
+  EXPECT_TRUE(orvik::LibrarySeek(&lib, "mesh.obj"));
   EXPECT_EQ(std::fgetc(lib.stream), 10);
-  EXPECT_FALSE(orvik::LibrarySeek(&lib, "Tagg.obj"));
-  EXPECT_FALSE(orvik::LibrarySeek(&lib, "tagg"));
-  EXPECT_FALSE(orvik::LibrarySeek(&lib, "tagg.obj2"));
+  EXPECT_FALSE(orvik::LibrarySeek(&lib, "Mesh.obj"));
+  EXPECT_FALSE(orvik::LibrarySeek(&lib, "mesh"));
+  EXPECT_FALSE(orvik::LibrarySeek(&lib, "mesh.obj2"));
 }
 
 TEST_F(Library, EmptyLibraryFindsNothingAndStaysAfterTheHeader) {

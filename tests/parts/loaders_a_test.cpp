@@ -7,6 +7,7 @@
 
 #include "core/core.h"
 #include "fixture/scratch.h"
+#include "parts/library_entries.h"
 #include "parts/part_one.h"
 #include "parts/part_three.h"
 #include "parts/part_two.h"
@@ -15,42 +16,27 @@
 namespace {
 
 namespace fs = std::filesystem;
+using veyrun::DemoEntry;
+using veyrun::EntryId;
 
-struct Entry {
-  const char* name;
-  int32_t width, height;
-};
-
-// Every entry parts one to three read, stored in an order of its own, so that only reading
-// by name finds them. Entry i is filled with the colour (i + 1, i + 1, 0x5A).
-const Entry entries[] = {
-    {"p3_flower2.raw", 120, 79},  {"p1_puvell.raw", 101, 149},   {"p1_layer1.raw", 873, 123},
-    {"p2_particle.raw", 4, 3},    {"p1_layer2.raw", 830, 68},    {"p1_layer3.raw", 766, 66},
-    {"p1_brklogo.raw", 320, 200}, {"p1_demologo.raw", 320, 200}, {"p1_music.raw", 61, 30},
-    {"p1_code.raw", 61, 30},      {"p1_gfx.raw", 38, 31},        {"p1_characters.raw", 119, 29},
-    {"p1_tam.raw", 129, 177},     {"p1_hosket.raw", 154, 177},   {"p1_morwendil.raw", 103, 149},
-    {"p2_elnath.raw", 320, 200},  {"p2_dranv.raw", 87, 87},      {"tentac.raw", 32, 32},
-    {"p3_bg.raw", 320, 200},      {"p3_flower1.raw", 120, 79},
-};
-
-uint32_t ColourOf(const char* name) {
-  for (uint32_t i = 0; i < std::size(entries); ++i) {
-    if (std::string(entries[i].name) == name) return (i + 1) << 16 | (i + 1) << 8 | 0x5A;
-  }
-  return 0xFFFFFFFF;
+// Entry i of the table is filled with the colour (i + 1, i + 1, 0x5A).
+uint32_t ColourOf(EntryId id) {
+  const uint32_t i = static_cast<uint32_t>(id);
+  return (i + 1) << 16 | (i + 1) << 8 | 0x5A;
 }
 
-void ExpectImage(const orvik::ImageRecord& image, const char* name, int32_t width, int32_t height) {
-  EXPECT_EQ(image.width, width) << name;
-  EXPECT_EQ(image.height, height) << name;
-  ASSERT_NE(image.pixels, nullptr) << name;
-  EXPECT_EQ(image.pixels[0], ColourOf(name)) << name;
-  EXPECT_EQ(image.pixels[width * height - 1], ColourOf(name)) << name;
+void ExpectImage(const orvik::ImageRecord& image, EntryId id) {
+  const DemoEntry& entry = veyrun::EntryOf(id);
+  EXPECT_EQ(image.width, entry.width) << entry.name;
+  EXPECT_EQ(image.height, entry.height) << entry.name;
+  ASSERT_NE(image.pixels, nullptr) << entry.name;
+  EXPECT_EQ(image.pixels[0], ColourOf(id)) << entry.name;
+  EXPECT_EQ(image.pixels[entry.width * entry.height - 1], ColourOf(id)) << entry.name;
 }
 
-void ExpectFrame(const uint32_t* frame, const char* name) {
-  EXPECT_EQ(frame[0], ColourOf(name)) << name;
-  EXPECT_EQ(frame[63999], ColourOf(name)) << name;
+void ExpectFrame(const uint32_t* frame, EntryId id) {
+  EXPECT_EQ(frame[0], ColourOf(id)) << veyrun::EntryOf(id).name;
+  EXPECT_EQ(frame[63999], ColourOf(id)) << veyrun::EntryOf(id).name;
 }
 
 TEST(PartLoaders, ReadEveryEntryByNameAtItsSize) {
@@ -60,14 +46,13 @@ TEST(PartLoaders, ReadEveryEntryByNameAtItsSize) {
   orvik::DataLibrary lib{};
   orvik::LibraryOpen(&lib, library.c_str(), 1, 0);
   ASSERT_NE(lib.stream, nullptr);
-  for (uint32_t i = 0; i < std::size(entries); ++i) {
-    const Entry& e = entries[i];
-    const std::vector<uint8_t> bytes = [&] {
-      std::vector<uint8_t> b;
-      for (int32_t p = 0; p < e.width * e.height; ++p)
-        b.insert(b.end(), {uint8_t(i + 1), uint8_t(i + 1), 0x5A});
-      return b;
-    }();
+  // The entries of parts one to three, stored back to front, so that only reading by
+  // name finds them.
+  for (uint32_t i = static_cast<uint32_t>(EntryId::Flower2) + 1; i-- > 0;) {
+    const DemoEntry& e = veyrun::demoEntries[i];
+    std::vector<uint8_t> bytes;
+    for (int32_t p = 0; p < e.width * e.height; ++p)
+      bytes.insert(bytes.end(), {uint8_t(i + 1), uint8_t(i + 1), 0x5A});
     const std::string source = (dir / e.name).string();
     std::FILE* f = std::fopen(source.c_str(), "wb");
     ASSERT_NE(f, nullptr);
@@ -89,33 +74,33 @@ TEST(PartLoaders, ReadEveryEntryByNameAtItsSize) {
   orvik::LibraryClose(&lib);
 
   const veyrun::PartOneImages& one = veyrun::partOneImages;
-  ExpectImage(one.frontLayer, "p1_layer1.raw", 873, 123);
-  ExpectImage(one.middleLayer, "p1_layer2.raw", 830, 68);
-  ExpectImage(one.backLayer, "p1_layer3.raw", 766, 66);
-  ExpectFrame(one.groupLogo, "p1_brklogo.raw");
-  ExpectFrame(one.titleLogo, "p1_demologo.raw");
-  ExpectImage(one.music, "p1_music.raw", 61, 30);
-  ExpectImage(one.code, "p1_code.raw", 61, 30);
-  ExpectImage(one.gfx, "p1_gfx.raw", 38, 31);
-  ExpectImage(one.characters, "p1_characters.raw", 119, 29);
-  ExpectImage(one.tam, "p1_tam.raw", 129, 177);
-  ExpectImage(one.hosket, "p1_hosket.raw", 154, 177);
-  ExpectImage(one.morwendil, "p1_morwendil.raw", 103, 149);
-  ExpectImage(one.puvell, "p1_puvell.raw", 101, 149);
+  ExpectImage(one.frontLayer, EntryId::FrontLayer);
+  ExpectImage(one.middleLayer, EntryId::MiddleLayer);
+  ExpectImage(one.backLayer, EntryId::BackLayer);
+  ExpectFrame(one.groupLogo, EntryId::GroupLogo);
+  ExpectFrame(one.titleLogo, EntryId::TitleLogo);
+  ExpectImage(one.music, EntryId::Music);
+  ExpectImage(one.code, EntryId::Code);
+  ExpectImage(one.gfx, EntryId::Gfx);
+  ExpectImage(one.characters, EntryId::Characters);
+  ExpectImage(one.tam, EntryId::Tam);
+  ExpectImage(one.hosket, EntryId::Hosket);
+  ExpectImage(one.morwendil, EntryId::Morwendil);
+  ExpectImage(one.puvell, EntryId::Puvell);
 
   const veyrun::PartTwoData& two = veyrun::partTwoData;
-  ExpectFrame(two.background, "p2_elnath.raw");
-  ExpectImage(two.spinner, "p2_dranv.raw", 87, 87);
-  ExpectImage(two.particle, "p2_particle.raw", 4, 3);
+  ExpectFrame(two.background, EntryId::PartTwoBackground);
+  ExpectImage(two.spinner, EntryId::Spinner);
+  ExpectImage(two.particle, EntryId::Particle);
   // Part two's loader is the first to draw random numbers: 16838 and 5758 make particle 0.
   EXPECT_EQ(two.particles[0].vx, 16838 * 3.0518509447574615e-05 * 3.0 + 1.0);
   EXPECT_EQ(two.particles[14].x, 0.0);
 
   const veyrun::PartThreeData& three = veyrun::partThreeData;
-  ExpectImage(three.tentacle.sprite, "tentac.raw", 32, 32);
-  ExpectFrame(three.background, "p3_bg.raw");
-  ExpectImage(three.flower1, "p3_flower1.raw", 120, 79);
-  ExpectImage(three.flower2, "p3_flower2.raw", 120, 79);
+  ExpectImage(three.tentacle.sprite, EntryId::TentacleSprite);
+  ExpectFrame(three.background, EntryId::PartThreeBackground);
+  ExpectImage(three.flower1, EntryId::Flower1);
+  ExpectImage(three.flower2, EntryId::Flower2);
   EXPECT_EQ(three.tentacle.distance, 500.0);
   EXPECT_EQ(three.tentacle.centreX, 47);
   EXPECT_EQ(three.tentacle.centreY, 61);

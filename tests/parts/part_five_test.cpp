@@ -8,6 +8,7 @@
 
 #include "core/core.h"
 #include "gfx/gfx.h"
+#include "test_images.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ constexpr int32_t W = orvik::WorkWidth;
 
 struct PartFiveFixture : ::testing::Test {
   std::unique_ptr<veyrun::PartFiveState> state = std::make_unique<veyrun::PartFiveState>();
-  std::vector<uint32_t> sprite = std::vector<uint32_t>(32 * 32, 0);
+  SolidImage sprite{veyrun::EntryId::Head, 0};
 };
 
 TEST_F(PartFiveFixture, TablesHoldTheTellingEntries) {
@@ -139,7 +140,7 @@ TEST_F(PartFiveFixture, LayersCrossFadeAndFade) {
   for (uint32_t& p : state->tunnelTexture) p = 0x808080;
   for (uint8_t& m : state->spotlightMask) m = 255;
   for (uint8_t& m : state->tunnelShadeMask) m = 255;
-  state->head = state->body = state->tail = {sprite.data(), 32, 32};  // black: draws nothing
+  state->head = state->body = state->tail = sprite.record;  // black: draws nothing
   struct Case {
     uint32_t position, row;
     bool first;      // the finished picture is in the first frame
@@ -167,8 +168,8 @@ TEST_F(PartFiveFixture, LayersCrossFadeAndFade) {
 }
 
 TEST_F(PartFiveFixture, SegmentsAreDrawnCentredOnTheirTrail) {
-  for (uint32_t& p : sprite) p = 0x010101;
-  state->head = state->body = state->tail = {sprite.data(), 32, 32};
+  for (uint32_t& p : sprite.pixels) p = 0x010101;
+  state->head = state->body = state->tail = sprite.record;
   for (uint8_t& m : state->spotlightMask) m = 0;
   for (veyrun::Creature& c : state->creatures) {
     c = {};

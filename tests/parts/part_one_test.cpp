@@ -12,6 +12,8 @@
 
 namespace {
 
+using veyrun::EntryId;
+using veyrun::EntryOf;
 using veyrun::PartOneState;
 
 constexpr uint32_t White = 0xFFFFFFFF;  // the credits start from every byte 0xFF
@@ -88,34 +90,35 @@ struct PartOneFixture : testing::Test {
   std::vector<uint32_t> work = std::vector<uint32_t>(orvik::WorkPixels);
   std::vector<uint32_t> second = std::vector<uint32_t>(orvik::WorkPixels, 0x00777777);
 
-  orvik::ImageRecord Layer(int32_t number, uint16_t width, uint16_t height) {
-    SolidImage& image = owned.emplace_back(width, height, 0);
-    for (int32_t y = 0; y < height; ++y) {
+  orvik::ImageRecord Layer(int32_t number, EntryId id) {
+    SolidImage& image = owned.emplace_back(id, 0);
+    const int32_t width = image.record.width;
+    for (int32_t y = 0; y < image.record.height; ++y) {
       for (int32_t x = 0; x < width; ++x) {
         image.pixels[y * width + x] = x % 7 == 0 ? orvik::KeyColour : (number << 16) + x;
       }
     }
     return image.record;
   }
-  orvik::ImageRecord Solid(uint16_t width, uint16_t height, uint32_t colour) {
-    return owned.emplace_back(width, height, colour).record;
+  orvik::ImageRecord Solid(EntryId id, uint32_t colour) {
+    return owned.emplace_back(id, colour).record;
   }
 
   void SetUp() override {
     owned.reserve(16);
-    images->frontLayer = Layer(1, veyrun::FrontLayerWidth, 123);
-    images->middleLayer = Layer(2, veyrun::MiddleLayerWidth, 68);
-    images->backLayer = Layer(3, veyrun::BackLayerWidth, 66);
+    images->frontLayer = Layer(1, EntryId::FrontLayer);
+    images->middleLayer = Layer(2, EntryId::MiddleLayer);
+    images->backLayer = Layer(3, EntryId::BackLayer);
     std::fill_n(images->groupLogo, orvik::WorkPixels, 0x00804020);
     std::fill_n(images->titleLogo, orvik::WorkPixels, 0x00406080);
-    images->music = Solid(61, 30, 0x00FF0000);
-    images->code = Solid(61, 30, 0x0000FF00);
-    images->gfx = Solid(38, 31, 0x000000FF);
-    images->characters = Solid(119, 29, 0x00FFFF00);
-    images->tam = Solid(129, 177, 0x00102030);
-    images->hosket = Solid(154, 177, 0x00203040);
-    images->morwendil = Solid(103, 149, 0x00304050);
-    images->puvell = Solid(101, 149, 0x00405060);
+    images->music = Solid(EntryId::Music, 0x00FF0000);
+    images->code = Solid(EntryId::Code, 0x0000FF00);
+    images->gfx = Solid(EntryId::Gfx, 0x000000FF);
+    images->characters = Solid(EntryId::Characters, 0x00FFFF00);
+    images->tam = Solid(EntryId::Tam, 0x00102030);
+    images->hosket = Solid(EntryId::Hosket, 0x00203040);
+    images->morwendil = Solid(EntryId::Morwendil, 0x00304050);
+    images->puvell = Solid(EntryId::Puvell, 0x00405060);
     orvik::ResetRand();
   }
 
@@ -153,9 +156,11 @@ TEST_F(PartOneFixture, CreditsStackTheLayersAndWobbleTheRows) {
   };
   const auto expected = [&](int32_t x, int32_t y) {
     uint32_t pixel = White;
-    if (y >= 94 && y < 160 && layerPixel(3, 133 + x) != orvik::KeyColour)
+    const int32_t backEnd = 94 + EntryOf(EntryId::BackLayer).height;       // 160
+    const int32_t middleEnd = 122 + EntryOf(EntryId::MiddleLayer).height;  // 190
+    if (y >= 94 && y < backEnd && layerPixel(3, 133 + x) != orvik::KeyColour)
       pixel = layerPixel(3, 133 + x);
-    if (y >= 122 && y < 190 && layerPixel(2, 229 + x) != orvik::KeyColour)
+    if (y >= 122 && y < middleEnd && layerPixel(2, 229 + x) != orvik::KeyColour)
       pixel = layerPixel(2, 229 + x);
     if (y >= 77 && layerPixel(1, 479 + x) != orvik::KeyColour) pixel = layerPixel(1, 479 + x);
     return pixel;
@@ -189,11 +194,12 @@ TEST_F(PartOneFixture, FlashFadesOutAndTheCreditFadesInFromRow16) {
   Draw(1, 16);
   // Position 1: the person at the bottom left, level 64; the role image right-aligned to
   // column 269 at row 40 (the first rand() value is even, so at full opacity).
-  EXPECT_EQ(SecondAt(10, 200 - 149), Blend(0x00304050, White, 64));
-  EXPECT_EQ(SecondAt(9, 200 - 149), SecondAt(9, 0));
+  const int32_t personTop = 200 - EntryOf(EntryId::Morwendil).height;
+  EXPECT_EQ(SecondAt(10, personTop), Blend(0x00304050, White, 64));
+  EXPECT_EQ(SecondAt(9, personTop), SecondAt(9, 0));
   EXPECT_EQ(SecondAt(269, 40), Blend(0x00FF0000, White, 255));
   EXPECT_EQ(SecondAt(270, 40), White);
-  EXPECT_EQ(SecondAt(270 - 61, 40), Blend(0x00FF0000, White, 255));
+  EXPECT_EQ(SecondAt(270 - EntryOf(EntryId::Music).width, 40), Blend(0x00FF0000, White, 255));
   EXPECT_EQ(SecondAt(1, 190), layerPixel);
 }
 

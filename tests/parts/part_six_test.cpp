@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/core.h"
+#include "test_images.h"
 
 namespace {
 
@@ -138,10 +139,10 @@ TEST_F(PartSixFixture, FirstFrameIsBlackBeyondTheFirstLines) {
 }
 
 TEST_F(PartSixFixture, SpritesFlickerOnlyInTheSecondPattern) {
-  std::vector<uint32_t> pixels(191 * 110, 0x00FF00FF);
-  state->sprites[0] = {pixels.data(), 110, 175};
-  state->sprites[1] = {pixels.data(), 40, 186};
-  state->sprites[2] = {pixels.data(), 84, 191};
+  const SolidImage sprites[3] = {{veyrun::EntryId::Sprite1, orvik::KeyColour},
+                                 {veyrun::EntryId::Sprite2, orvik::KeyColour},
+                                 {veyrun::EntryId::Sprite3, orvik::KeyColour}};
+  for (int32_t i = 0; i < 3; ++i) state->sprites[i] = sprites[i].record;
   struct Case {
     uint32_t position;
     int32_t draws;

@@ -16,9 +16,9 @@ using veyrun::TentaclePoint;
 
 struct PartThreeFixture : testing::Test {
   std::unique_ptr<veyrun::PartThreeData> data = std::make_unique<veyrun::PartThreeData>();
-  SolidImage sprite{32, 32, 0x00101010};
-  SolidImage flower1{120, 79, 0x00200000};
-  SolidImage flower2{120, 79, 0x00002000};
+  SolidImage sprite{veyrun::EntryId::TentacleSprite, 0x00101010};
+  SolidImage flower1{veyrun::EntryId::Flower1, 0x00200000};
+  SolidImage flower2{veyrun::EntryId::Flower2, 0x00002000};
   GuardedFrame frame{0};
   PartThreeState state;
 

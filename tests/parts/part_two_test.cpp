@@ -71,8 +71,8 @@ TEST(PartTwoTick, ParticlesFallBackAndAreRenewedNoLowerThan10BelowTheEmitter) {
 
 struct PartTwoFixture : testing::Test {
   std::unique_ptr<veyrun::PartTwoData> data = std::make_unique<veyrun::PartTwoData>();
-  SolidImage spinner{87, 87, 0x00202020};
-  SolidImage particle{4, 3, 0x00400000};
+  SolidImage spinner{veyrun::EntryId::Spinner, 0x00202020};
+  SolidImage particle{veyrun::EntryId::Particle, 0x00400000};
   GuardedFrame frame{0};
 
   void SetUp() override {

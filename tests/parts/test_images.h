@@ -6,6 +6,7 @@
 
 #include "data/data.h"
 #include "display/display.h"
+#include "parts/library_entries.h"
 
 // An image of one colour that owns its pixels.
 struct SolidImage {
@@ -14,6 +15,9 @@ struct SolidImage {
 
   SolidImage(uint16_t width, uint16_t height, uint32_t colour)
       : pixels(size_t{width} * height, colour), record{pixels.data(), width, height} {}
+  // At the size of a library entry.
+  SolidImage(veyrun::EntryId id, uint32_t colour)
+      : SolidImage(veyrun::EntryOf(id).width, veyrun::EntryOf(id).height, colour) {}
 };
 
 // A frame with guard rows after it, to see that nothing is written past the frame.
