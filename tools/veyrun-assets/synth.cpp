@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 
 #include "detmath.h"
 
@@ -296,6 +297,33 @@ orvik::XmInstrument MakeRiser() {
   return Wrap("riser", OneShot("riser", s, 0.85, 40, 128));
 }
 
+struct InstrumentMaker {
+  Instrument number;
+  orvik::XmInstrument (*make)();
+};
+constexpr InstrumentMaker instrumentMakers[] = {
+    {Kick, MakeKick},
+    {Snare, MakeSnare},
+    {ClosedHat, [] { return MakeHat("closed hat", 0.03, 0.12, 0xC1u, 30); }},
+    {OpenHat, [] { return MakeHat("open hat", 0.2, 0.6, 0x0Au, 26); }},
+    {Crash, MakeCrash},
+    {Bass, MakeBass},
+    {Pad, MakePad},
+    {Lead, MakeLead},
+    {Bell, MakeBell},
+    {AirPad, MakeAirPad},
+    {Riser, MakeRiser},
+};
+
+// Row n makes instrument n + 1, and every instrument has its row.
+constexpr bool MakersInOrder() {
+  for (size_t n = 0; n < std::size(instrumentMakers); ++n) {
+    if (instrumentMakers[n].number != n + 1) return false;
+  }
+  return std::size(instrumentMakers) == InstrumentCount;
+}
+static_assert(MakersInOrder(), "the instrument makers are out of step with Instrument");
+
 }  // namespace
 
 void TuneSample(orvik::XmSample* sample, double f0) {
@@ -312,17 +340,7 @@ void TuneSample(orvik::XmSample* sample, double f0) {
 
 std::vector<orvik::XmInstrument> MakeInstruments() {
   std::vector<orvik::XmInstrument> all;
-  all.push_back(MakeKick());
-  all.push_back(MakeSnare());
-  all.push_back(MakeHat("closed hat", 0.03, 0.12, 0xC1u, 30));
-  all.push_back(MakeHat("open hat", 0.2, 0.6, 0x0Au, 26));
-  all.push_back(MakeCrash());
-  all.push_back(MakeBass());
-  all.push_back(MakePad());
-  all.push_back(MakeLead());
-  all.push_back(MakeBell());
-  all.push_back(MakeAirPad());
-  all.push_back(MakeRiser());
+  for (const InstrumentMaker& maker : instrumentMakers) all.push_back(maker.make());
   return all;
 }
 

@@ -27,7 +27,7 @@ enum Instrument : uint8_t {
   InstrumentCount = Riser,
 };
 
-// All instruments, in the order of the enum.
+// All instruments, in the order of the enum (checked when compiled).
 std::vector<orvik::XmInstrument> MakeInstruments();
 
 // The relative note and finetune that make note C-4 sound at middle C for a sample
