@@ -13,8 +13,8 @@ double Sin(double x);
 double Cos(double x);
 double Exp(double x);
 double Exp2(double x);
-double Log(double x);
-double Tanh(double x);             // natural logarithm, x > 0
+double Log(double x);              // natural logarithm, x > 0
+double Tanh(double x);             // hyperbolic tangent, -1..1
 double Atan2(double y, double x);  // -pi..pi
 double Sqrt(double x);             // IEEE square root, exact on every host
 
