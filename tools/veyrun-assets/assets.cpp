@@ -2,45 +2,106 @@
 
 namespace veyrun {
 
-std::vector<Asset> MakeImages() {
-  const AssetKind Picture = AssetKind::Picture, Keyed = AssetKind::Keyed;
-  const AssetKind Additive = AssetKind::Additive, Texture = AssetKind::Texture;
-  std::vector<Asset> a;
-  a.push_back({"p1_layer1.raw", Keyed, FrontLayer()});
-  a.push_back({"p1_layer2.raw", Keyed, MiddleLayer()});
-  a.push_back({"p1_layer3.raw", Keyed, BackLayer()});
-  a.push_back({"p1_brklogo.raw", Picture, GroupLogo()});
-  a.push_back({"p1_demologo.raw", Picture, TitleLogo()});
-  a.push_back({"p1_music.raw", Keyed, RoleImage("MUSIC", 61, 30)});
-  a.push_back({"p1_code.raw", Keyed, RoleImage("CODE", 61, 30)});
-  a.push_back({"p1_gfx.raw", Keyed, RoleImage("GFX", 38, 31)});
-  a.push_back({"p1_characters.raw", Keyed, RoleImage("CHARACTERS", 119, 29)});
-  a.push_back({"p1_tam.raw", Keyed, CoderFigure()});
-  a.push_back({"p1_hosket.raw", Keyed, ArtistFigure()});
-  a.push_back({"p1_morwendil.raw", Keyed, MusicianFigure()});
-  a.push_back({"p1_puvell.raw", Keyed, CharacterFigure()});
-  a.push_back({"p2_elnath.raw", Picture, CosmosBackground()});
-  a.push_back({"p2_dranv.raw", Additive, SpiralEmblem()});
-  a.push_back({"p2_particle.raw", Additive, Particle()});
-  a.push_back({"tentac.raw", Additive, TentaclePoint()});
-  a.push_back({"p3_bg.raw", Picture, DeepSeaBackground()});
-  a.push_back({"p3_flower1.raw", Additive, Flower(false)});
-  a.push_back({"p3_flower2.raw", Additive, Flower(true)});
-  a.push_back({"p4_bg.raw", Picture, SporeBackground()});
-  for (int32_t n = 1; n <= 5; ++n) {
-    a.push_back({"bar" + std::to_string(n) + ".raw", Keyed, Bar(n)});
+namespace {
+
+// Without a default, the compiler names any entry left without a drawing.
+Canvas Draw(EntryId id) {
+  switch (id) {
+    case EntryId::FrontLayer:
+      return FrontLayer();
+    case EntryId::MiddleLayer:
+      return MiddleLayer();
+    case EntryId::BackLayer:
+      return BackLayer();
+    case EntryId::GroupLogo:
+      return GroupLogo();
+    case EntryId::TitleLogo:
+      return TitleLogo();
+    case EntryId::Music:
+      return RoleImage(id, "MUSIC");
+    case EntryId::Code:
+      return RoleImage(id, "CODE");
+    case EntryId::Gfx:
+      return RoleImage(id, "GFX");
+    case EntryId::Characters:
+      return RoleImage(id, "CHARACTERS");
+    case EntryId::Tam:
+      return CoderFigure();
+    case EntryId::Hosket:
+      return ArtistFigure();
+    case EntryId::Morwendil:
+      return MusicianFigure();
+    case EntryId::Puvell:
+      return CharacterFigure();
+    case EntryId::PartTwoBackground:
+      return CosmosBackground();
+    case EntryId::Spinner:
+      return SpiralEmblem();
+    case EntryId::Particle:
+      return Particle();
+    case EntryId::TentacleSprite:
+      return TentaclePoint();
+    case EntryId::PartThreeBackground:
+      return DeepSeaBackground();
+    case EntryId::Flower1:
+      return Flower(false);
+    case EntryId::Flower2:
+      return Flower(true);
+    case EntryId::PartFourBackground:
+      return SporeBackground();
+    case EntryId::Bar1:
+    case EntryId::Bar2:
+    case EntryId::Bar3:
+    case EntryId::Bar4:
+    case EntryId::Bar5:
+      return Bar(id);
+    case EntryId::Head:
+      return CreatureHead();
+    case EntryId::Body:
+      return CreatureBody();
+    case EntryId::Tail:
+      return CreatureTail();
+    case EntryId::LensTexture:
+      return CellTexture();
+    case EntryId::TunnelTexture:
+      return TunnelTexture();
+    case EntryId::PartSixBackground:
+      return GlowBackground();
+    case EntryId::ClosingPicture:
+      return ConceptionPicture();
+    case EntryId::Sprite1:
+    case EntryId::Sprite2:
+    case EntryId::Sprite3:
+      return SwimmerSprite(id);
+    case EntryId::Mesh:
+      break;  // not a picture: the library writer builds it
   }
-  a.push_back({"p5_head.raw", Additive, CreatureHead()});
-  a.push_back({"p5_body.raw", Additive, CreatureBody()});
-  a.push_back({"p5_tail.raw", Additive, CreatureTail()});
-  a.push_back({"p5_texture.raw", Texture, CellTexture()});
-  a.push_back({"p5_texture2.raw", Texture, TunnelTexture()});
-  a.push_back({"p6_bg.raw", Picture, GlowBackground()});
-  a.push_back({"concept.raw", Picture, ConceptionPicture()});
-  for (int32_t n = 1; n <= 3; ++n) {
-    a.push_back({"sperm" + std::to_string(n) + ".raw", Keyed, SwimmerSprite(n)});
+  return {};
+}
+
+std::string SizeText(int32_t width, int32_t height) {
+  return std::to_string(width) + " x " + std::to_string(height);
+}
+
+}  // namespace
+
+Canvas EntryCanvas(EntryId id) {
+  return Canvas(EntryOf(id).width, EntryOf(id).height);
+}
+
+bool MakeImages(std::vector<Asset>* images, std::string* error) {
+  for (const DemoEntry& entry : demoEntries) {
+    if (entry.kind == EntryKind::Mesh) continue;
+    Canvas image = Draw(entry.id);
+    if (image.width != entry.width || image.height != entry.height) {
+      *error = std::string("the picture for ") + entry.name + " is drawn at " +
+               SizeText(image.width, image.height) + ", its entry is " +
+               SizeText(entry.width, entry.height);
+      return false;
+    }
+    images->push_back({entry.name, std::move(image)});
   }
-  return a;
+  return true;
 }
 
 }  // namespace veyrun

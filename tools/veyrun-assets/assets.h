@@ -1,30 +1,26 @@
-// The default content: every picture the parts read, how each is drawn on screen, and
-// the program's own bitmap and icon.
+// The default content: every picture the parts read, drawn at the size and for the kind
+// the table of the library's entries gives it, and the program's own bitmap and icon.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "canvas.h"
+#include "parts/library_entries.h"
 
 namespace veyrun {
 
-// How a part draws the image; it decides what the image's surroundings must be.
-enum class AssetKind {
-  Picture,   // copied whole: backgrounds and logos
-  Keyed,     // 0x00FF00FF is left out: layers, credits, bars, the closing sprites
-  Additive,  // added to the frame: black adds nothing, so it surrounds the sprite
-  Texture,   // 256 x 256, wrapped in both directions by a texture map
-};
-
 struct Asset {
   std::string name;
-  AssetKind kind;
   Canvas image;
 };
 
-// Every image entry of the library, in the order the parts load them.
-std::vector<Asset> MakeImages();
+// Every picture entry of the library, in the table's order; false with a message when a
+// drawing does not have its entry's size.
+bool MakeImages(std::vector<Asset>* images, std::string* error);
+
+// A canvas of the entry's size, black.
+Canvas EntryCanvas(EntryId id);
 
 // Part one.
 Canvas FrontLayer();
@@ -32,7 +28,7 @@ Canvas MiddleLayer();
 Canvas BackLayer();
 Canvas GroupLogo();
 Canvas TitleLogo();
-Canvas RoleImage(const std::string& word, int32_t width, int32_t height);
+Canvas RoleImage(EntryId id, const std::string& word);
 Canvas MusicianFigure();   // with an instrument
 Canvas CoderFigure();      // head and shoulders
 Canvas ArtistFigure();     // with a brush
@@ -47,7 +43,7 @@ Canvas DeepSeaBackground();
 Canvas Flower(bool open);
 // Part four.
 Canvas SporeBackground();
-Canvas Bar(int32_t index);  // 1..5
+Canvas Bar(EntryId id);  // Bar1..Bar5
 // Part five.
 Canvas CreatureHead();
 Canvas CreatureBody();
@@ -57,7 +53,7 @@ Canvas TunnelTexture();
 // Part six.
 Canvas GlowBackground();
 Canvas ConceptionPicture();
-Canvas SwimmerSprite(int32_t index);  // 1..3
+Canvas SwimmerSprite(EntryId id);  // Sprite1..Sprite3
 // The configuration window's picture (200 x 64) and the program's icon (32 x 32).
 Canvas DemoBitmapPicture();
 Canvas DemoIconPicture();

@@ -20,15 +20,15 @@ bool WriteFile(const std::string& path, const void* bytes, size_t size, std::str
 
 // The mesh goes through the whole pipeline: a text export, the importer (centred) and
 // the mesh object writer.
-bool WriteSporeMesh(const std::string& folder, std::string* error) {
-  const std::string ase = folder + "/spore.ase", obj = folder + "/tagg.obj";
+bool WriteSporeMesh(const std::string& folder, const std::string& obj, std::string* error) {
+  const std::string ase = folder + "/spore.ase";
   const std::string text = SporeAse();
   if (!WriteFile(ase, text.data(), text.size(), error)) return false;
   orvik::MeshRecord mesh{};
   bool ok = orvik::ImportAseMesh(ase.c_str(), nullptr, &mesh, 1) && mesh.faceCount > 0;
   ok = ok && orvik::WriteMesh(obj.c_str(), &mesh);
   orvik::FreeMesh(&mesh);
-  if (!ok) *error = std::string("cannot build tagg.obj: ") + orvik::DataError();
+  if (!ok) *error = "cannot build " + obj + ": " + orvik::DataError();
   return ok;
 }
 
@@ -43,17 +43,22 @@ bool WriteLibrary(const std::vector<Asset>& images, const std::string& path, std
     *error = "cannot create the folder " + folder + ": " + ec.message();
     return false;
   }
+  // The entries in the table's order: the pictures as MakeImages gives them, the mesh
+  // where the table places it.
   std::vector<std::string> entries;
   bool ok = true;
-  for (const Asset& a : images) {
-    if (a.name == "p4_bg.raw") {
-      // The mesh comes first among part four's entries.
-      ok = ok && WriteSporeMesh(folder, error);
-      entries.push_back(folder + "/tagg.obj");
+  size_t next = 0;
+  for (const DemoEntry& entry : demoEntries) {
+    entries.push_back(folder + "/" + entry.name);
+    if (entry.kind == EntryKind::Mesh) {
+      ok = ok && WriteSporeMesh(folder, entries.back(), error);
+    } else if (next < images.size() && images[next].name == entry.name) {
+      const std::vector<uint8_t> raw = ToRaw(images[next++].image);
+      ok = ok && WriteFile(entries.back(), raw.data(), raw.size(), error);
+    } else if (ok) {
+      *error = std::string("no picture drawn for ") + entry.name;
+      ok = false;
     }
-    const std::vector<uint8_t> raw = ToRaw(a.image);
-    entries.push_back(folder + "/" + a.name);
-    ok = ok && WriteFile(entries.back(), raw.data(), raw.size(), error);
   }
   if (ok) {
     orvik::DataLibrary library{};

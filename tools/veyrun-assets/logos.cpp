@@ -90,7 +90,7 @@ Canvas GroupLogo() {
 }
 
 Canvas TitleLogo() {
-  Canvas c(320, 200);
+  Canvas c(FrameWidth, FrameHeight);
   // A warm deep backdrop with drifting cells.
   for (int32_t y = 0; y < 200; ++y) {
     for (int32_t x = 0; x < 320; ++x) {

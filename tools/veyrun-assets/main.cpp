@@ -31,7 +31,8 @@ bool WriteModule(const std::string& path, std::string* error) {
 bool Generate(const std::string& outDir, const std::string& sheet, const std::string& resources,
               std::string* error) {
   if (!outDir.empty() || !sheet.empty()) {
-    std::vector<veyrun::Asset> images = veyrun::MakeImages();
+    std::vector<veyrun::Asset> images;
+    if (!veyrun::MakeImages(&images, error)) return false;
     if (!outDir.empty()) {
       std::error_code ec;
       std::filesystem::create_directories(outDir, ec);
@@ -39,8 +40,8 @@ bool Generate(const std::string& outDir, const std::string& sheet, const std::st
       if (!WriteModule(outDir + "/vey.xm", error)) return false;
     }
     if (!sheet.empty()) {
-      images.push_back({"DemoBitmap", veyrun::AssetKind::Picture, veyrun::DemoBitmapPicture()});
-      images.push_back({"DemoIcon", veyrun::AssetKind::Picture, veyrun::DemoIconPicture()});
+      images.push_back({"DemoBitmap", veyrun::DemoBitmapPicture()});
+      images.push_back({"DemoIcon", veyrun::DemoIconPicture()});
       if (!veyrun::WriteSheet(images, sheet, error)) return false;
     }
   }

@@ -9,10 +9,11 @@
 namespace veyrun {
 
 Canvas CreatureHead() {
-  Canvas c(32, 32);
-  for (int32_t y = 0; y < 32; ++y) {
-    for (int32_t x = 0; x < 32; ++x) {
-      const double dx = x + 0.5 - 16, dy = y + 0.5 - 16;
+  Canvas c = EntryCanvas(EntryId::Head);
+  const double centre = c.width / 2.0;
+  for (int32_t y = 0; y < c.height; ++y) {
+    for (int32_t x = 0; x < c.width; ++x) {
+      const double dx = x + 0.5 - centre, dy = y + 0.5 - centre;
       const double r = Sqrt(dx * dx + dy * dy);
       double light = Glow(r, 15, 0.02) * 0.55 + Glow(std::fabs(r - 10), 2.5, 0.8) * 0.5;
       // Two eyes: dark spots with a bright glint.
@@ -29,10 +30,11 @@ Canvas CreatureHead() {
 }
 
 Canvas CreatureBody() {
-  Canvas c(32, 32);
-  for (int32_t y = 0; y < 32; ++y) {
-    for (int32_t x = 0; x < 32; ++x) {
-      const double dx = x + 0.5 - 16, dy = y + 0.5 - 16;
+  Canvas c = EntryCanvas(EntryId::Body);
+  const double centre = c.width / 2.0;
+  for (int32_t y = 0; y < c.height; ++y) {
+    for (int32_t x = 0; x < c.width; ++x) {
+      const double dx = x + 0.5 - centre, dy = y + 0.5 - centre;
       const double r = Sqrt(dx * dx + dy * dy);
       const double ring = Glow(std::fabs(r - 11), 3.0, 0.6) * 0.6;
       const double fill = Glow(r, 14, 0.01) * 0.3;
@@ -44,10 +46,11 @@ Canvas CreatureBody() {
 }
 
 Canvas CreatureTail() {
-  Canvas c(32, 32);
-  for (int32_t y = 0; y < 32; ++y) {
-    for (int32_t x = 0; x < 32; ++x) {
-      const double dx = x + 0.5 - 16, dy = y + 0.5 - 16;
+  Canvas c = EntryCanvas(EntryId::Tail);
+  const double centre = c.width / 2.0;
+  for (int32_t y = 0; y < c.height; ++y) {
+    for (int32_t x = 0; x < c.width; ++x) {
+      const double dx = x + 0.5 - centre, dy = y + 0.5 - centre;
       const double r = Sqrt(dx * dx + dy * dy);
       const double a = Atan2(dy, dx);
       const double lobe = std::fabs(Cos(a * 2.5));
@@ -60,7 +63,7 @@ Canvas CreatureTail() {
 }
 
 Canvas CellTexture() {
-  Canvas c(256, 256);
+  Canvas c(TextureSide, TextureSide);
   for (int32_t y = 0; y < 256; ++y) {
     for (int32_t x = 0; x < 256; ++x) {
       const double u = x / 256.0, v = y / 256.0;
@@ -82,7 +85,7 @@ Canvas CellTexture() {
 }
 
 Canvas TunnelTexture() {
-  Canvas c(256, 256);
+  Canvas c(TextureSide, TextureSide);
   for (int32_t y = 0; y < 256; ++y) {
     for (int32_t x = 0; x < 256; ++x) {
       const double u = x / 256.0, v = y / 256.0;

@@ -8,7 +8,7 @@
 namespace veyrun {
 
 Canvas SporeBackground() {
-  Canvas c(320, 200);
+  Canvas c(FrameWidth, FrameHeight);
   for (int32_t y = 0; y < 200; ++y) {
     for (int32_t x = 0; x < 320; ++x) {
       const double u = x / 320.0, v = y / 320.0;
@@ -30,7 +30,7 @@ Canvas SporeBackground() {
   return c;
 }
 
-Canvas Bar(int32_t index) {
+Canvas Bar(EntryId id) {
   struct BarLook {
     int32_t period, half;  // beads every period pixels, half a bead's length
     uint32_t colour;
@@ -39,10 +39,10 @@ Canvas Bar(int32_t index) {
       {40, 9, 0xFFB040}, {16, 5, 0x40E0FF},  {64, 22, 0xFF5A9A},
       {20, 4, 0x40FFC0}, {32, 10, 0xFFE070},
   };
-  const BarLook& look = looks[index - 1];
-  Canvas c(320, 1);
+  const BarLook& look = looks[static_cast<int32_t>(id) - static_cast<int32_t>(EntryId::Bar1)];
+  Canvas c = EntryCanvas(id);
   MakeTransparent(&c);
-  for (int32_t x = 0; x < 320; ++x) {
+  for (int32_t x = 0; x < c.width; ++x) {
     const double t = (x % look.period) + 0.5 - look.period / 2.0;
     if (std::fabs(t) >= look.half) continue;
     const double k = 0.5 + 0.5 * Cos(Pi * t / look.half);

@@ -112,7 +112,7 @@ void AddFace(std::vector<Shape>* shapes, double cx, double eyeY, double spacing,
 }  // namespace
 
 Canvas FrontLayer() {
-  const int32_t w = 873, h = 123;
+  const int32_t w = EntryOf(EntryId::FrontLayer).width, h = EntryOf(EntryId::FrontLayer).height;
   Random random{0xF0E1u};
   std::vector<Stalk> stalks;
   for (double x = 18; x < w - 10; x += 38 + random.Unit() * 34) {
@@ -144,7 +144,7 @@ Canvas FrontLayer() {
 }
 
 Canvas MiddleLayer() {
-  const int32_t w = 830, h = 68;
+  const int32_t w = EntryOf(EntryId::MiddleLayer).width, h = EntryOf(EntryId::MiddleLayer).height;
   Random random{0xC0A1u};
   // Dome-shaped corals along the reef, and fan corals between them.
   std::vector<double> domes;
@@ -175,7 +175,7 @@ Canvas MiddleLayer() {
 }
 
 Canvas BackLayer() {
-  const int32_t w = 766, h = 66;
+  const int32_t w = EntryOf(EntryId::BackLayer).width, h = EntryOf(EntryId::BackLayer).height;
   Random random{0xBAC3u};
   std::vector<Stalk> spires;
   for (double x = 20; x < w; x += 50 + random.Unit() * 70) {
@@ -195,7 +195,8 @@ Canvas BackLayer() {
   return Silhouette(d, Hex(0xC4DEE0), Hex(0xA3C6CB), Hex(0xE6F3F2));
 }
 
-Canvas RoleImage(const std::string& word, int32_t width, int32_t height) {
+Canvas RoleImage(EntryId id, const std::string& word) {
+  const int32_t width = EntryOf(id).width, height = EntryOf(id).height;
   const int32_t size = FitTextSize(Face::SansCondensedBold, word, width - 3, height - 3);
   const Field mask =
       TextField(Face::SansCondensedBold, size, word, width, height, width / 2.0, height / 2.0);
@@ -210,7 +211,7 @@ Canvas RoleImage(const std::string& word, int32_t width, int32_t height) {
       ring.At(x, y) = m;
     }
   }
-  Canvas c(width, height);
+  Canvas c = EntryCanvas(id);
   MakeTransparent(&c);
   // The word stands on the white sky of the credits, so edges blend toward white.
   for (int32_t y = 0; y < height; ++y) {
@@ -227,7 +228,7 @@ Canvas RoleImage(const std::string& word, int32_t width, int32_t height) {
 }
 
 Canvas MusicianFigure() {
-  Canvas c(103, 149);
+  Canvas c = EntryCanvas(EntryId::Morwendil);
   MakeTransparent(&c);
   const Rgb skin = Hex(0xE8B894), shirt = Hex(0x6A4CA0), trousers = Hex(0x2E2A50);
   const Rgb hair = Hex(0x3A2218), wood = Hex(0xC8782E), dark = Hex(0x3A2010);
@@ -259,7 +260,7 @@ Canvas MusicianFigure() {
 }
 
 Canvas CoderFigure() {
-  Canvas c(129, 177);
+  Canvas c = EntryCanvas(EntryId::Tam);
   MakeTransparent(&c);
   const Rgb skin = Hex(0xD9A67E), shirt = Hex(0x2F7F8A), hair = Hex(0x1E1A16);
   const Rgb frame = Hex(0x101418), lens = Hex(0xB8F4FF);
@@ -291,7 +292,7 @@ Canvas CoderFigure() {
 }
 
 Canvas ArtistFigure() {
-  Canvas c(154, 177);
+  Canvas c = EntryCanvas(EntryId::Hosket);
   MakeTransparent(&c);
   const Rgb skin = Hex(0xE0B088), smock = Hex(0xD9902F), legs = Hex(0x4A3020);
   const Rgb beret = Hex(0x8A2030), woodPalette = Hex(0xE8C890), handle = Hex(0x6A4020);
@@ -325,7 +326,7 @@ Canvas ArtistFigure() {
 }
 
 Canvas CharacterFigure() {
-  Canvas c(101, 149);
+  Canvas c = EntryCanvas(EntryId::Puvell);
   MakeTransparent(&c);
   const Rgb skin = Hex(0xF0C4A0), dress = Hex(0xC0506E), hair = Hex(0x5A1E2A);
   const Rgb pet = Hex(0x7FD6C8);

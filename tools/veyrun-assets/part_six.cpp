@@ -9,7 +9,7 @@
 namespace veyrun {
 
 Canvas GlowBackground() {
-  Canvas c(320, 200);
+  Canvas c(FrameWidth, FrameHeight);
   const double cx = 237, cy = 76;
   for (int32_t y = 0; y < 200; ++y) {
     for (int32_t x = 0; x < 320; ++x) {
@@ -57,22 +57,21 @@ std::vector<Shape> SwimmerShapes(double cx, double headY, double headRx, double 
 
 }  // namespace
 
-Canvas SwimmerSprite(int32_t index) {
-  static const int32_t widths[3] = {110, 40, 84}, heights[3] = {175, 186, 191};
+Canvas SwimmerSprite(EntryId id) {
   static const double amplitudes[3] = {44, 11, 32}, wavelengths[3] = {80, 60, 70};
-  const int32_t w = widths[index - 1], h = heights[index - 1];
-  Canvas c(w, h);
+  const int32_t index = static_cast<int32_t>(id) - static_cast<int32_t>(EntryId::Sprite1) + 1;
+  Canvas c = EntryCanvas(id);
   MakeTransparent(&c);
-  const double cx = w / 2.0;
+  const double cx = c.width / 2.0;
   const std::vector<Shape> shapes =
-      SwimmerShapes(cx, 17, 9.5 - index, 14 - index, amplitudes[index - 1], h - 4,
+      SwimmerShapes(cx, 17, 9.5 - index, 14 - index, amplitudes[index - 1], c.height - 4,
                     wavelengths[index - 1], index * 1.3, Hex(0xF6E4EC), Hex(0xE4C8DA));
   DrawFigure(&c, shapes, Hex(0x3A1830), Hex(0xFFFFFF));
   return c;
 }
 
 Canvas ConceptionPicture() {
-  Canvas c(320, 200);
+  Canvas c(FrameWidth, FrameHeight);
   const double ex = 196, ey = 102, er = 62;
   for (int32_t y = 0; y < 200; ++y) {
     for (int32_t x = 0; x < 320; ++x) {

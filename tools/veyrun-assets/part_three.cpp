@@ -9,10 +9,11 @@
 namespace veyrun {
 
 Canvas TentaclePoint() {
-  Canvas c(32, 32);
-  for (int32_t y = 0; y < 32; ++y) {
-    for (int32_t x = 0; x < 32; ++x) {
-      const double dx = x + 0.5 - 16, dy = y + 0.5 - 16;
+  Canvas c = EntryCanvas(EntryId::TentacleSprite);
+  const double centre = c.width / 2.0;
+  for (int32_t y = 0; y < c.height; ++y) {
+    for (int32_t x = 0; x < c.width; ++x) {
+      const double dx = x + 0.5 - centre, dy = y + 0.5 - centre;
       const double r = Sqrt(dx * dx + dy * dy);
       const double membrane = Glow(std::fabs(r - 10.5), 3.2, 0.6);
       const double body = Glow(r, 14.5, 0.012) * 0.35;
@@ -25,7 +26,7 @@ Canvas TentaclePoint() {
 }
 
 Canvas DeepSeaBackground() {
-  Canvas c(320, 200);
+  Canvas c(FrameWidth, FrameHeight);
   for (int32_t y = 0; y < 200; ++y) {
     for (int32_t x = 0; x < 320; ++x) {
       const double u = x / 320.0, v = y / 320.0;
@@ -86,8 +87,8 @@ Canvas DeepSeaBackground() {
 }
 
 Canvas Flower(bool open) {
-  Canvas c(120, 79);
-  const double bx = 60, by = 31;
+  Canvas c = EntryCanvas(open ? EntryId::Flower2 : EntryId::Flower1);
+  const double bx = c.width / 2.0, by = 31;
   const int32_t petals = 7;
   const double turn = open ? Pi / petals : 0.0;
   const double length = open ? 27.0 : 23.0;
@@ -95,10 +96,10 @@ Canvas Flower(bool open) {
   for (int i = 0; i <= 10; ++i) {
     const double t = i / 10.0;
     stem.push_back(bx + 5 * Sin(t * 3.0));
-    stem.push_back(by + t * (79 - by));
+    stem.push_back(by + t * (c.height - by));
   }
-  for (int32_t y = 0; y < 79; ++y) {
-    for (int32_t x = 0; x < 120; ++x) {
+  for (int32_t y = 0; y < c.height; ++y) {
+    for (int32_t x = 0; x < c.width; ++x) {
       const double px = x + 0.5, py = y + 0.5;
       const double ds = PathSdf(px, py, stem, 1.6, 2.4);
       double leaf =

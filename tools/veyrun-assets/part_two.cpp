@@ -45,10 +45,10 @@ Canvas CosmosBackground() {
 }
 
 Canvas SpiralEmblem() {
-  Canvas c(87, 87);
-  const double centre = 43.5;
-  for (int32_t y = 0; y < 87; ++y) {
-    for (int32_t x = 0; x < 87; ++x) {
+  Canvas c = EntryCanvas(EntryId::Spinner);
+  const double centre = c.width / 2.0;
+  for (int32_t y = 0; y < c.height; ++y) {
+    for (int32_t x = 0; x < c.width; ++x) {
       const double dx = x + 0.5 - centre, dy = y + 0.5 - centre;
       const double r = Sqrt(dx * dx + dy * dy);
       const double a = Atan2(dy, dx);
@@ -56,7 +56,7 @@ Canvas SpiralEmblem() {
       const double wind = a - 2.2 * Log(1 + r / 5.0);
       double arms = 0.5 + 0.5 * Cos(2 * wind);
       arms = arms * arms;
-      const double dust = TileFbm(x / 87.0, y / 87.0, 6, 4, 331);
+      const double dust = TileFbm(x / double(c.width), y / double(c.height), 6, 4, 331);
       const double fall = Smoothstep(41.0, 6.0, r);
       Rgb colour = Mix(Hex(0x90B0FF), Hex(0x9050F0), Smoothstep(8, 36, r)) *
                    (arms * fall * (0.6 + 0.7 * dust) * 1.1);
@@ -78,7 +78,7 @@ Canvas SpiralEmblem() {
 }
 
 Canvas Particle() {
-  Canvas c(4, 3);
+  Canvas c = EntryCanvas(EntryId::Particle);
   const Rgb dim = Hex(0x4060B0), mid = Hex(0x90B0FF), core = Hex(0xF0F6FF);
   c.At(1, 0) = c.At(2, 0) = c.At(1, 2) = c.At(2, 2) = dim;
   c.At(0, 1) = c.At(3, 1) = mid;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "parts/library_entries.h"
+
 namespace veyrun {
 
 double CircleSdf(double x, double y, double cx, double cy, double r) {
@@ -129,7 +131,7 @@ void FadeBorder(Canvas* c, double margin) {
 
 // A space backdrop: a dark gradient, a domain-warped nebula in the given tints and stars.
 Canvas SpaceBackdrop(Rgb deep, Rgb tintA, Rgb tintB, uint32_t seed, double nebula) {
-  Canvas c(320, 200);
+  Canvas c(FrameWidth, FrameHeight);
   for (int32_t y = 0; y < 200; ++y) {
     for (int32_t x = 0; x < 320; ++x) {
       const double u = x / 320.0, v = y / 320.0;
