@@ -60,9 +60,9 @@ const char* const usage =
     "  --frames DIR        (as above) one PNG per frame, every tick\n"
     "  --quiet             no progress bar and no summary on standard error\n"
     "\n"
-    "Exit status: 1 after a normal run or a start-up failure, 0 when the window is closed\n"
-    "or Escape aborts the demo, 2 for a bad option. A capture ends with 0 when everything\n"
-    "it writes is complete, 1 otherwise, leaving nothing half-done behind.\n";
+    "Exit status: 0 after the demo ran to its end or was ended by Escape or a window's\n"
+    "close box, 1 when it could not start, 2 for a bad option. A capture ends with 0 when\n"
+    "everything it writes is complete, 1 otherwise, leaving nothing half-done behind.\n";
 
 struct Options {
   orvik::BackendOptions backend;

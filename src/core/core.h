@@ -142,7 +142,8 @@ struct DriverOptions {
 extern DriverOptions driverOptions;
 
 // The whole run, from the configuration window to the end of the last part: returns the
-// exit status of a normal run, 1. The other ends of the run end the process themselves.
+// exit status of a complete run, 0. The other ends of the run end the process themselves:
+// 0 when the viewer ends it, 1 when it cannot start.
 int32_t RunDemo(const PartSlot (&parts)[PartCount]);
 
 }  // namespace orvik

@@ -60,7 +60,7 @@ int32_t RunDemo(const PartSlot (&parts)[PartCount]) {
   for (const PartSlot& part : parts) part.run();
   DisplayRelease();
   Shutdown();
-  return 1;
+  return 0;
 }
 
 void Shutdown() {

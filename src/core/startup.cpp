@@ -38,9 +38,10 @@ void FrameworkInit(DemoSettings demoSettings) {
 
   std::snprintf(line, sizeof line, "Opening file library (%s)...", settings.libraryFile);
   LogLine(line);
-  // No memory for the record counts as a library that cannot be opened.
+  // No memory for the record counts as a library that cannot be opened. The demo only
+  // reads its library, so one on a read-only disk or in an installed folder opens too.
   demoLibrary = new (std::nothrow) DataLibrary{};
-  if (demoLibrary != nullptr) LibraryOpen(demoLibrary, settings.libraryFile, 0, 0);
+  if (demoLibrary != nullptr) LibraryOpen(demoLibrary, settings.libraryFile, 0, 0, true);
   if (demoLibrary == nullptr || demoLibrary->stream == nullptr) {
     const std::string reason = demoLibrary != nullptr ? DataError() : "no memory for the library";
     if (demoLibrary != nullptr) LibraryClose(demoLibrary);

@@ -23,7 +23,7 @@ constexpr uint16_t MaxLibraryEntries = 0xFFFF;
 
 // Opens (create 0) or starts (create non-zero) a library; the caller tests stream.
 // An existing library is opened for update, so a read-only file fails, unless readOnly
-// is set (listing and extracting); readOnly is ignored when creating.
+// is set (the demo, listing and extracting); readOnly is ignored when creating.
 void LibraryOpen(DataLibrary* library, const char* fileName, int32_t create, uint32_t baseOffset,
                  bool readOnly = false);
 void LibraryClose(DataLibrary* library);

@@ -83,6 +83,12 @@ void LibraryOpen(DataLibrary* library, const char* fileName, int32_t create, uin
     uint8_t header[LibraryHeaderBytes] = {};
     if (SeekTo(library->stream, baseOffset))
       (void)std::fread(header, 1, sizeof header, library->stream);
+    // A folder opens for reading but cannot be read: that is no library.
+    if (std::ferror(library->stream)) {
+      SetDataError("%s: cannot read: %s", fileName, std::strerror(errno));
+      LibraryClose(library);
+      return;
+    }
     std::memcpy(library->magic, header, 8);
     library->entryCount = ReadLE16(header + 8);
     return;

@@ -153,6 +153,12 @@ TEST_F(Library, OpeningFailuresLeaveTheStreamNull) {
   orvik::LibraryOpen(&lib, dir.File("missing.dat").c_str(), 0, 0);
   EXPECT_EQ(lib.stream, nullptr);
   EXPECT_NE(std::string(orvik::DataError()).find("missing.dat"), std::string::npos);
+  // A folder opens for reading on some systems, but it is no library.
+  std::filesystem::create_directory(dir.File("folder.dat"));
+  orvik::LibraryOpen(&lib, dir.File("folder.dat").c_str(), 0, 0, true);
+  EXPECT_EQ(lib.stream, nullptr);
+  EXPECT_NE(std::string(orvik::DataError()).find("folder.dat: cannot read"), std::string::npos)
+      << orvik::DataError();
 
   // An existing library is opened for update, so a read-only file is refused; a
   // read-only open (the tools' list and check) still reads it.

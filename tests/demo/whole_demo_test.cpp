@@ -143,11 +143,11 @@ TEST_F(WholeDemo, CapturedOnTheVirtualClockEveryPartDrawsItsPositions) {
   EXPECT_NEAR(run, song, 0.033) << "song to the end of position 16: " << song << " s";
 }
 
-TEST_F(WholeDemo, PlaysInRealTimeToTheEndAndExitsWithStatusOne) {
+TEST_F(WholeDemo, PlaysInRealTimeToTheEndAndExitsWithStatusZero) {
   const int32_t status = Run("--headless --sync-log sync.txt");
   const std::vector<Pump> pumps = CheckWholeRun(false);
   ASSERT_FALSE(pumps.empty());
-  EXPECT_EQ(status, 1) << "the last pump: call " << pumps.back().call << ", position "
+  EXPECT_EQ(status, 0) << "the last pump: call " << pumps.back().call << ", position "
                        << pumps.back().position << ", row " << pumps.back().row;
   EXPECT_EQ(Errors(), "");
   // The pump's clock sees the song reach position 17 to within a few ticks and the

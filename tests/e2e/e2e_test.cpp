@@ -120,12 +120,12 @@ std::vector<std::string> NormalLog() {
           "Done..."};
 }
 
-// A whole run: the log line for line, status 1, and the frames named by the pump call
+// A whole run: the log line for line, status 0, and the frames named by the pump call
 // that drew them, as the sync log counts the calls; the hash has seen every one.
-TEST_F(EndToEnd, NormalRunPlaysEveryPositionAndEndsWithStatusOne) {
+TEST_F(EndToEnd, NormalRunPlaysEveryPositionAndEndsWithStatusZero) {
   WriteFixtures();
   const RunResult run = Run({"--frames", "frames", "--sync-log", "sync.txt", "--hash"});
-  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.status, 0) << run.err;
   std::vector<std::string> out = Lines(run.out);
   ASSERT_FALSE(out.empty());
   const std::string hashLine = out.back();
@@ -179,28 +179,42 @@ TEST_F(EndToEnd, MissingModuleEndsBeforeTheLibraryIsOpened) {
   EXPECT_EQ(Lines(run.out), log) << "the library is never opened";
 }
 
-TEST_F(EndToEnd, LibraryThatCannotBeOpenedForUpdateIsRefused) {
+// The demo only reads its library: one it may not write plays, one it cannot read at all
+// (missing, unreadable, a folder) is refused.
+TEST_F(EndToEnd, LibraryThatCannotBeReadIsRefusedAndAReadOnlyOnePlays) {
   WriteFixtures();
   fs::remove(dir_ / "vey.dat");
+  std::vector<std::string> log = NormalLog();
+  log.resize(6);
   const RunResult missing = Run({});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err,
-            "veyrun: vey.dat: cannot open for update: No such file or directory\n"
-            "Error loading filelib!\n");
+            "veyrun: vey.dat: cannot open: No such file or directory\nError loading filelib!\n");
+  EXPECT_EQ(Lines(missing.out), log);
+  fs::create_directory(dir_ / "vey.dat");
+  const RunResult folder = Run({});
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_EQ(folder.err, "veyrun: vey.dat: cannot read: Is a directory\nError loading filelib!\n");
+  fs::remove(dir_ / "vey.dat");
 
   WriteLibrary(dir_);
   fs::permissions(dir_ / "vey.dat",
                   fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  const RunResult readOnly = Run({}, true);
+  const RunResult readOnly = Run({"--position", "16"}, true);
   if (readOnly.status == 126 || readOnly.status == 127) {
     GTEST_SKIP() << "the program cannot be run as an unprivileged user from this build folder";
   }
-  EXPECT_EQ(readOnly.status, 1);
-  EXPECT_EQ(readOnly.err,
-            "veyrun: vey.dat: cannot open for update: Permission denied\nError loading filelib!\n");
-  std::vector<std::string> log = NormalLog();
-  log.resize(6);
-  EXPECT_EQ(Lines(readOnly.out), log);
+  EXPECT_EQ(readOnly.status, 0) << readOnly.err;
+  EXPECT_EQ(readOnly.err, "");
+  EXPECT_EQ(Lines(readOnly.out), NormalLog());
+  if (geteuid() == 0) {
+    // Root's own file that nobody else may read.
+    fs::permissions(dir_ / "vey.dat", fs::perms::owner_read);
+    const RunResult unreadable = Run({}, true);
+    EXPECT_EQ(unreadable.status, 1);
+    EXPECT_EQ(unreadable.err,
+              "veyrun: vey.dat: cannot open: Permission denied\nError loading filelib!\n");
+  }
 }
 
 TEST_F(EndToEnd, ModeTheDisplayRefusesEndsBeforeAnyPart) {
@@ -213,7 +227,7 @@ TEST_F(EndToEnd, ModeTheDisplayRefusesEndsBeforeAnyPart) {
   EXPECT_EQ(ReadText(dir_ / "sync.txt"), "") << "no part ran";
   // 320x240x24 is the fallback of the default mode when the 32-bit one is missing.
   const RunResult fallback = Run({"--offer-modes", "320x240x24", "--position", "16"});
-  EXPECT_EQ(fallback.status, 1) << fallback.err;
+  EXPECT_EQ(fallback.status, 0) << fallback.err;
 }
 
 TEST_F(EndToEnd, EscapeFadesOutAndEndsWithStatusZero) {
@@ -265,7 +279,7 @@ TEST_F(EndToEnd, BadOptionsStartNothing) {
 TEST_F(EndToEnd, DataFolderAndStartPosition) {
   WriteFixtures(dir_ / "data");
   const RunResult run = Run({"--data", "data", "--position", "15", "--sync-log", "sync.txt"});
-  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.status, 0) << run.err;
   const std::vector<std::string> sync = Lines(ReadText(dir_ / "sync.txt"));
   ASSERT_FALSE(sync.empty());
   unsigned call = 0, position = 0;

@@ -264,7 +264,7 @@ TEST_F(XvfbRun, ConfigurationWindowShowsTheModeListAndTheLogAndEnterPressesGo) {
   Key(window, "Return");
   const std::string demo = WaitForWindow("DEMOWINDOW");
   EXPECT_FALSE(demo.empty());
-  EXPECT_EQ(Wait(), 1) << ReadText(dir_ / "stderr.txt");
+  EXPECT_EQ(Wait(), 0) << ReadText(dir_ / "stderr.txt");
 }
 
 // --go: the demo covers the screen and Alt+Enter makes it a window; Escape fades out,
@@ -306,7 +306,7 @@ TEST_F(XvfbRun, WindowedDemoSavesAScreenshotAndEndsNormally) {
   Key(demo, "F10");
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
   EXPECT_GT(Screenshot(demo, "note.png").Count(12, 12, 300, 38, false), 20);
-  EXPECT_EQ(Wait(), 1) << ReadText(dir_ / "stderr.txt");
+  EXPECT_EQ(Wait(), 0) << ReadText(dir_ / "stderr.txt");
   EXPECT_NE(ReadText(dir_ / "stderr.txt").find("screenshot saved as "), std::string::npos)
       << ReadText(dir_ / "stderr.txt");
   const Image saved = ReadPng(start / "veyrun-001.png");
