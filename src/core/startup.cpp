@@ -25,6 +25,8 @@ void FrameworkInit(DemoSettings demoSettings) {
 
   if (driverOptions.captureSound) SoundSetOption(SoundOptionCapture, 1);
   if (SoundInit() == 0) {
+    // The log is gone once the demo shows: the note tells the viewer why it is silent.
+    host->ShowNote(std::string("No sound: ") + SoundLastError());
     SoundSetOption(SoundOptionSilent, 1);
     SoundInit();
     LogLine("MIDAS sound init error (no/busy hardware), sound output disabled...");

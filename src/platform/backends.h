@@ -86,7 +86,8 @@ class VirtualClock : public Clock {
 };
 
 // No windows: the configuration window presses "GO!" by itself, the log goes to
-// standard output, message boxes to standard error. SIGINT or SIGTERM stand for Escape.
+// standard output, message boxes to standard error, the sound to the silent device, and
+// notes nowhere. SIGINT or SIGTERM stand for Escape.
 // With the hash sink, the hash is printed when the display is restored.
 void OpenHeadlessBackend(const BackendOptions& options);
 // The same host with a screen sink and a clock of the caller's (the capture's); the clock

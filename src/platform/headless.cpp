@@ -3,6 +3,7 @@
 
 #include "platform/backends.h"
 #include "platform/screen_files.h"
+#include "platform/silent_output.h"
 
 namespace orvik {
 
@@ -79,6 +80,7 @@ class HeadlessHost : public Host {
     std::signal(SIGTERM, SIG_DFL);
   }
   void ShowCursor(bool) override {}
+  void ShowNote(const std::string&) override {}
 
   void MessageBox(const char* text, const char* caption) override {
     if (caption != nullptr) std::fprintf(stderr, "%s: ", caption);
@@ -101,7 +103,8 @@ void OpenHeadlessBackend(const BackendOptions& options, std::unique_ptr<ScreenSi
   static EmulatedDisplay display(options, std::move(sink));
   host = &headlessHost;
   displayDriver = &display;
-  audioOutput = nullptr;
+  // No sound by design: the silent device keeps the song in real time, and no device can fail.
+  audioOutput = SilentOutput();
   hostClock = clock;
 }
 

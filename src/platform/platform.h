@@ -125,6 +125,10 @@ class Host {
   virtual HostMessage DemoPeek() = 0;  // at most one message per call
   virtual void DemoClose() = 0;
   virtual void ShowCursor(bool show) = 0;
+  // A short note over the demo screen for a few seconds, replacing the one shown; drawn on
+  // the presented image, never into the frames. Given before the demo window opens, it
+  // shows once the window does.
+  virtual void ShowNote(const std::string& text) = 0;
   // Text and optional caption; always also written to standard error.
   virtual void MessageBox(const char* text, const char* caption) = 0;
 };

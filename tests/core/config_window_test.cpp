@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core/core.h"
 #include "display/display.h"
 #include "fake_host.h"
+#include "fixture/fixture.h"
+#include "fixture/scratch.h"
 #include "music/music.h"
 
 namespace orvik {
@@ -233,6 +236,26 @@ TEST_F(ConfigWindowTest, OptionsPreselectByExactTextAndPressGo) {
   EXPECT_EQ(settings.outputMode, 13);
   EXPECT_EQ(settings.interlaced, 1);
   EXPECT_EQ(fakeHost.messages.size(), 1u);
+}
+
+// Without a sound device the log says so in its usual place, the demo screen gets a note,
+// and the start goes on with the module and the library.
+TEST_F(ConfigWindowTest, SoundThatCannotStartIsLoggedAndNoted) {
+  ScratchDir dir;
+  WriteModule(dir.path / "vey.xm");
+  WriteLibrary(dir.path);
+  DemoSettings start = DriverSettings();
+  std::snprintf(start.moduleFile, sizeof start.moduleFile, "%s", dir.File("vey.xm").c_str());
+  std::snprintf(start.libraryFile, sizeof start.libraryFile, "%s", dir.File("vey.dat").c_str());
+  audioOutput = nullptr;
+  FrameworkInit(start);
+  ASSERT_EQ(configView.log.size(), 6u);
+  EXPECT_EQ(configView.log[3],
+            "MIDAS sound init error (no/busy hardware), sound output disabled...");
+  EXPECT_EQ(fakeHost.notes, Texts{"No sound: no sound output device"});
+  EXPECT_NE(demoLibrary, nullptr);
+  EXPECT_NE(currentModule, nullptr);
+  Shutdown();
 }
 
 TEST(LogLine, EveryCallAddsOneEntryWithoutNewlinesAndShowsIt) {

@@ -15,6 +15,7 @@ class ScriptedHost : public Host {
   std::deque<HostMessage> messages;  // ConfigWait and DemoPeek take from the front
   int repaints = 0;
   std::vector<std::string> boxes;
+  std::vector<std::string> notes;
 
   void ConfigOpen(const ConfigView&) override {}
   HostMessage ConfigWait(const ConfigView&) override { return Next(HostEvent::GoClicked); }
@@ -25,6 +26,7 @@ class ScriptedHost : public Host {
   HostMessage DemoPeek() override { return Next(HostEvent::None); }
   void DemoClose() override {}
   void ShowCursor(bool) override {}
+  void ShowNote(const std::string& text) override { notes.push_back(text); }
   void MessageBox(const char* text, const char*) override { boxes.push_back(text); }
 
  private:

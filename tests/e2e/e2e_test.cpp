@@ -111,7 +111,6 @@ std::vector<std::string> NormalLog() {
   return {"Orvik v1.5 (W32)",
           SoundVersionBanner(),
           "",
-          "MIDAS sound init error (no/busy hardware), sound output disabled...",
           "Loading music (vey.xm)...",
           "Opening file library (vey.dat)...",
           "Loading and initialising data... ",
@@ -175,7 +174,7 @@ TEST_F(EndToEnd, MissingModuleEndsBeforeTheLibraryIsOpened) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "veyrun: cannot open vey.xm\nError loading module!\n");
   std::vector<std::string> log = NormalLog();
-  log.resize(5);
+  log.resize(4);
   EXPECT_EQ(Lines(run.out), log) << "the library is never opened";
 }
 
@@ -185,7 +184,7 @@ TEST_F(EndToEnd, LibraryThatCannotBeReadIsRefusedAndAReadOnlyOnePlays) {
   WriteFixtures();
   fs::remove(dir_ / "vey.dat");
   std::vector<std::string> log = NormalLog();
-  log.resize(6);
+  log.resize(5);
   const RunResult missing = Run({});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err,

@@ -74,6 +74,7 @@ class DialogHost : public Host {
   HostMessage DemoPeek() override { return {HostEvent::None, 0}; }
   void DemoClose() override {}
   void ShowCursor(bool) override {}
+  void ShowNote(const std::string&) override {}
   void MessageBox(const char*, const char*) override {}
 
   std::string choose;

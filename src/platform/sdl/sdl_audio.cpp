@@ -2,6 +2,8 @@
 // device's own), one callback per period on SDL's audio thread.
 #include <SDL.h>
 
+#include <cstdio>
+
 #include "platform/sdl/sdl_internal.h"
 
 namespace orvik {
@@ -24,7 +26,7 @@ class SdlAudio final : public AudioOutput {
   bool Open(const std::string& device, const AudioFormat& wanted, AudioRender render, void* user,
             AudioFormat* got) override {
     Close();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return Failed();
     render_ = render;
     user_ = user;
     SDL_AudioSpec want{}, have{};
@@ -40,7 +42,7 @@ class SdlAudio final : public AudioOutput {
                             SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     if (device_ == 0) {
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
-      return false;
+      return Failed();
     }
     got->rate = uint32_t(have.freq);
     got->periodFrames = have.samples;
@@ -69,6 +71,12 @@ class SdlAudio final : public AudioOutput {
   }
 
  private:
+  // The kit logs that there is no sound; why goes to standard error.
+  static bool Failed() {
+    std::fprintf(stderr, "veyrun: cannot open the sound device: %s\n", SDL_GetError());
+    return false;
+  }
+
   static Uint16 PowerOfTwoNear(uint32_t frames) {
     Uint16 size = 64;
     while (size < 8192 && size * 3 / 2 < frames) size *= 2;

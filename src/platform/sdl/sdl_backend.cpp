@@ -23,6 +23,7 @@ class SdlHost : public Host {
   HostMessage DemoPeek() override { return SdlDemoPeek(); }
   void DemoClose() override { SdlDemoClose(); }
   void ShowCursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+  void ShowNote(const std::string& text) override { SdlDemoNote(text); }
 
   void MessageBox(const char* text, const char* caption) override {
     if (caption != nullptr) std::fprintf(stderr, "%s: ", caption);

@@ -34,7 +34,7 @@ struct DemoWindow {
   Filter filter = Filter::Nearest;
   bool fullscreen = true;
   std::string note;
-  uint64_t noteUntil = 0;
+  uint64_t noteUntil = 0;  // 0: not shown yet, its time starts when it first is
 } demo;
 
 // The texture format that holds the driver's surface bytes as they are.
@@ -67,6 +67,7 @@ void SizeWindowToScreen() {
 
 void DrawNote() {
   if (demo.note.empty() || !demo.overlay) return;
+  if (demo.noteUntil == 0) demo.noteUntil = SDL_GetTicks64() + noteMs;
   if (SDL_GetTicks64() >= demo.noteUntil) {
     demo.note.clear();
     return;
@@ -121,12 +122,6 @@ void Redraw() {
   }
   DrawNote();
   SDL_RenderPresent(demo.renderer);
-}
-
-void ShowNote(std::string text) {
-  demo.note = std::move(text);
-  demo.noteUntil = SDL_GetTicks64() + noteMs;
-  Redraw();
 }
 
 // Takes each unlocked screen of the emulated driver into the window.
@@ -241,11 +236,11 @@ void ViewingKey(const SDL_KeyboardEvent& key) {
       break;
     case SDLK_F10:
       demo.scale = NextScaleMode(demo.scale);
-      ShowNote(ScaleNote(demo.scale));
+      SdlDemoNote(ScaleNote(demo.scale));
       break;
     case SDLK_F11:
       demo.filter = NextFilter(demo.filter);
-      ShowNote(FilterNote(demo.filter));
+      SdlDemoNote(FilterNote(demo.filter));
       break;
     case SDLK_F12:
       sdlScreen->Screenshot();
@@ -330,6 +325,12 @@ HostMessage SdlDemoPeek() {
   // Take a note down once its time is up, even when no frames come.
   if (!demo.note.empty() && SDL_GetTicks64() >= demo.noteUntil) Redraw();
   return {HostEvent::None, 0};
+}
+
+void SdlDemoNote(const std::string& text) {
+  demo.note = text;
+  demo.noteUntil = 0;
+  Redraw();
 }
 
 void SdlDemoClose() {

@@ -34,6 +34,7 @@ SDL_Window* SdlConfigWindow();
 void SdlDemoOpen(const std::string& title);
 HostMessage SdlDemoPeek();
 void SdlDemoClose();
+void SdlDemoNote(const std::string& text);
 SDL_Window* SdlDemoWindow();
 DisplayDriver* SdlDisplayDriver();
 
