@@ -12,14 +12,13 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
-#include <fstream>
-#include <iterator>
 #include <libopenmpt/libopenmpt.hpp>
 #include <memory>
 #include <sstream>
 #include <string>
 
 #include "music/module_check.h"
+#include "music/module_file.h"
 #include "music/music.h"
 #include "platform/platform.h"
 #include "platform/silent_output.h"
@@ -355,17 +354,8 @@ int32_t SoundInit() {
 }
 
 SoundModule* SoundLoadModule(const char* fileName) {
-  std::ifstream file(fileName ? fileName : "", std::ios::binary);
-  if (!file) {
-    kit.error = std::string("cannot open ") + (fileName ? fileName : "(no name)");
-    return nullptr;
-  }
   auto module = std::make_unique<SoundModule>();
-  module->bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  if (file.bad()) {
-    kit.error = std::string("cannot read ") + fileName;
-    return nullptr;
-  }
+  if (!ReadModuleFile(fileName, &module->bytes, &kit.error)) return nullptr;
   std::string why = XmTruncation(module->bytes);
   if (!why.empty()) {
     kit.error = std::string(fileName) + ": " + why;

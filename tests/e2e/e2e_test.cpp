@@ -167,15 +167,23 @@ TEST_F(EndToEnd, NormalRunPlaysEveryPositionAndEndsWithStatusZero) {
   EXPECT_EQ(ReadText(dir_ / "frames" / files.front()).substr(1, 3), "PNG");
 }
 
-TEST_F(EndToEnd, MissingModuleEndsBeforeTheLibraryIsOpened) {
+// A module that cannot be read ends the start-up with the message and the reason.
+TEST_F(EndToEnd, UnreadableModuleEndsBeforeTheLibraryIsOpened) {
   WriteFixtures();
-  fs::remove(dir_ / "vey.xm");
-  const RunResult run = Run({});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "veyrun: cannot open vey.xm\nError loading module!\n");
   std::vector<std::string> log = NormalLog();
   log.resize(4);
-  EXPECT_EQ(Lines(run.out), log) << "the library is never opened";
+  fs::remove(dir_ / "vey.xm");
+  const RunResult missing = Run({});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err,
+            "veyrun: cannot open vey.xm: No such file or directory\nError loading module!\n");
+  EXPECT_EQ(Lines(missing.out), log) << "the library is never opened";
+
+  fs::create_directory(dir_ / "vey.xm");
+  const RunResult folder = Run({});
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_EQ(folder.err, "veyrun: cannot read vey.xm: Is a directory\nError loading module!\n");
+  EXPECT_EQ(Lines(folder.out), log);
 }
 
 // The demo only reads its library: one it may not write plays, one it cannot read at all

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
 #include "core/core.h"
+#include "music/module_file.h"
 #include "music/music.h"
 #include "platform/platform.h"
 #include "test_song.h"
@@ -188,6 +190,86 @@ TEST_F(Capture, MusicVolumeScalesTheSoundAtOnce) {
   SoundRenderOffline(reference.data(), 2000);
   for (size_t i = 2 * 64; i < quieter.size(); i++)
     ASSERT_NEAR(quieter[i], reference[2 * 1000 + i] * 0.25, 1.0) << i;
+}
+
+uint32_t LE32(const std::vector<uint8_t>& b, size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
+}
+
+// The same module in the layout of XM versions before 1.04: the instruments with their
+// sample headers first, then the patterns, then all sample data.
+std::vector<uint8_t> OlderLayout(const std::vector<uint8_t>& xm) {
+  size_t at = 60 + LE32(xm, 60);
+  std::vector<uint8_t> out(xm.begin(), xm.begin() + at), patterns, data;
+  out[58] = 0x03;
+  for (uint32_t p = 0; p < uint32_t(xm[70] | xm[71] << 8); p++) {
+    const size_t next = at + LE32(xm, at) + (xm[at + 7] | xm[at + 8] << 8);
+    patterns.insert(patterns.end(), xm.begin() + at, xm.begin() + next);
+    at = next;
+  }
+  for (uint32_t i = 0; i < uint32_t(xm[72] | xm[73] << 8); i++) {
+    const uint32_t samples = xm[at + 27] | xm[at + 28] << 8;
+    size_t headersEnd = at + LE32(xm, at) + 40 * samples, length = 0;
+    for (uint32_t s = 0; s < samples; s++) length += LE32(xm, at + LE32(xm, at) + 40 * s);
+    out.insert(out.end(), xm.begin() + at, xm.begin() + headersEnd);
+    data.insert(data.end(), xm.begin() + headersEnd, xm.begin() + headersEnd + length);
+    at = headersEnd + length;
+  }
+  out.insert(out.end(), patterns.begin(), patterns.end());
+  out.insert(out.end(), data.begin(), data.end());
+  return out;
+}
+
+// Every layout the player reads is checked as it reads it, whatever the version field says;
+// the check passes whole files of each.
+TEST(SoundKit, CutOffModulesAreRefusedInEveryLayout) {
+  std::vector<uint8_t> current;
+  std::string error;
+  ASSERT_TRUE(WriteXm(TestSong(2, 16, 6, 125), &current, &error));
+  std::vector<uint8_t> unknownVersion = current;
+  unknownVersion[58] = unknownVersion[59] = 0xFF;
+  const std::pair<const char*, std::vector<uint8_t>> layouts[] = {
+      {"version 1.04", current},
+      {"version 0xFFFF", unknownVersion},
+      {"version 1.03", OlderLayout(current)}};
+  SoundStartup();
+  const std::string path = testing::TempDir() + "layout.xm";
+  for (const auto& [name, whole] : layouts) {
+    SCOPED_TRACE(name);
+    for (const size_t cut : {size_t(0), size_t(1), whole.size() / 2}) {
+      SCOPED_TRACE(cut);
+      std::ofstream(path, std::ios::binary).write((const char*)whole.data(), whole.size() - cut);
+      SoundModule* module = SoundLoadModule(path.c_str());
+      EXPECT_EQ(module == nullptr, cut != 0) << SoundLastError();
+      if (cut) {
+        EXPECT_NE(std::string(SoundLastError()).find("file ends inside"), std::string::npos)
+            << SoundLastError();
+      }
+      SoundFreeModule(module);
+    }
+  }
+  std::remove(path.c_str());
+}
+
+// A folder, an endless device or a file longer than any module holds: refused with the
+// reason, never read without end.
+TEST(SoundKit, ModuleFilesThatCannotBeReadWholeAreRefused) {
+  const std::string folder = testing::TempDir() + "folder.xm",
+                    huge = testing::TempDir() + "huge.xm";
+  std::filesystem::create_directory(folder);
+  std::ofstream(huge, std::ios::binary).write("Extended Module: ", 17);
+  std::filesystem::resize_file(huge, MaxModuleBytes + 1);
+  const std::pair<std::string, const char*> cases[] = {
+      {folder, "Is a directory"}, {"/dev/zero", "longer than 64 MB"}, {huge, "longer than 64 MB"}};
+  SoundStartup();
+  for (const auto& [path, reason] : cases) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(SoundLoadModule(path.c_str()), nullptr);
+    EXPECT_NE(std::string(SoundLastError()).find(path), std::string::npos) << SoundLastError();
+    EXPECT_NE(std::string(SoundLastError()).find(reason), std::string::npos) << SoundLastError();
+  }
+  std::filesystem::remove(folder);
+  std::filesystem::remove(huge);
 }
 
 TEST(SoundKit, MissingOrBrokenModulesGiveNull) {
