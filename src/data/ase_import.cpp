@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -33,6 +34,8 @@ struct AseImport {
   size_t vertexRoom = 0, faceRoom = 0;
   // No list line is shorter than this, so no count beyond file size / this can be real.
   size_t largestCount = 0;
+  int32_t lineNumber = 0;  // of the line being read, from 1
+  bool nonFinite = false;  // a vertex coordinate read as infinite or NaN
 };
 
 void Enter(AseImport& im, int state) {
@@ -102,6 +105,11 @@ bool ReadVertex(AseImport& im, MeshRecord* mesh, const char* line) {
   for (double& value : xyz) {
     value = std::strtod(p, nullptr);
     p = NextField(p);
+  }
+  // "inf", "nan" or a number past the range of a double: no mesh can be drawn from it.
+  if (!std::isfinite(xyz[0]) || !std::isfinite(xyz[1]) || !std::isfinite(xyz[2])) {
+    im.nonFinite = true;
+    return false;
   }
   MeshVertex& v = mesh->vertices[index];
   v = MeshVertex{};
@@ -200,6 +208,7 @@ bool ImportAseMesh(const char* fileName, const char* objectName, MeshRecord* mes
   char line[LineBytes];
   bool room = true;
   while (room && ReadAseLine(line, file)) {
+    ++im.lineNumber;
     switch (im.state) {
       case TopLevel:
         if (Is(line, "*geomobject")) Enter(im, GeomObject);
@@ -258,6 +267,11 @@ bool ImportAseMesh(const char* fileName, const char* objectName, MeshRecord* mes
   if (readFailed) {
     FreeMesh(mesh);
     return SetDataError("%s: read failed", fileName);
+  }
+  if (im.nonFinite) {
+    FreeMesh(mesh);
+    return SetDataError("%s: line %d: a vertex coordinate that is not a finite number", fileName,
+                        im.lineNumber);
   }
   if (!room) {
     FreeMesh(mesh);

@@ -2,8 +2,10 @@
 // rotation, and the text mesh (ASE) importer.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace orvik {
 
@@ -11,9 +13,10 @@ namespace orvik {
 struct DataLibrary {
   char magic[8];  // LibraryMagic in a library file
   uint16_t entryCount;
-  uint32_t baseOffset;  // position of the header in the file
-  std::FILE* stream;    // null when opening failed
-  uint32_t entrySize;   // data bytes of the entry found by the last LibrarySeek, else 0
+  uint32_t baseOffset;   // position of the header in the file
+  std::FILE* stream;     // null when opening failed
+  uint32_t entrySize;    // data bytes of the entry found by the last LibrarySeek, else 0
+  std::string fileName;  // as opened: an add that fails cuts the file back through it
 };
 
 constexpr char LibraryMagic[8] = {'b', 'r', 'k', 'S', 'F', 'L', 'b', 0x1A};
@@ -32,8 +35,18 @@ void LibraryClose(DataLibrary* library);
 bool LibrarySeek(DataLibrary* library, const char* entryName);
 // Packing side (the tools and the content generator; the demo never calls them).
 // Both return false and leave the library unchanged on an error; DataError() says why.
-bool LibraryAddFile(DataLibrary* library, const char* sourcePath);
+// An add writes the entry after the last counted entry, cutting off whatever a stopped
+// add left there, and raises the count only once the entry is complete; any failure cuts
+// the file back. A non-zero *stop (set by a signal handler) ends the copy as a failure.
+bool LibraryAddFile(DataLibrary* library, const char* sourcePath,
+                    const volatile std::sig_atomic_t* stop = nullptr);
+// Writes a new file in targetDir (null: the working directory), put in place only once
+// complete; an existing file is replaced, a symbolic link is refused.
 bool LibraryExtract(DataLibrary* library, const char* entryName, const char* targetDir);
+// The file position just after the last counted entry, walked as LibrarySeek walks; bytes
+// past it are no entry's. False, with a DataError(), when a counted entry's header or data
+// runs past the end of the file or its data offset is not its header's position + 264.
+bool LibraryEntriesEnd(DataLibrary* library, uint64_t* end);
 // The last error of this subsystem's readers and writers, naming the file and the fault.
 const char* DataError();
 

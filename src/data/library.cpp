@@ -1,11 +1,13 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "data/byte_order.h"
 #include "data/data.h"
 #include "data/data_error.h"
+#include "data/output_file.h"
 
 namespace orvik {
 
@@ -16,6 +18,11 @@ constexpr size_t CopyBlock = 1024;
 bool SeekTo(std::FILE* stream, uint64_t position) {
   return position <= static_cast<uint64_t>(LONG_MAX) &&
          std::fseek(stream, static_cast<long>(position), SEEK_SET) == 0;
+}
+
+// The stream's length; its position is left at the end. -1 when it cannot tell.
+int64_t FileSize(std::FILE* stream) {
+  return std::fseek(stream, 0, SEEK_END) == 0 ? std::ftell(stream) : -1;
 }
 
 bool WriteHeader(DataLibrary* library) {
@@ -53,6 +60,29 @@ bool IsPlainName(const char* name) {
   return !drivePrefix;
 }
 
+// Cuts the library's file to `length` bytes.
+bool CutFile(DataLibrary* library, uint64_t length) {
+  if (std::fflush(library->stream) != 0) return false;
+  std::error_code ec;
+  std::filesystem::resize_file(library->fileName, length, ec);
+  return !ec;
+}
+
+// Puts the file back as it was before a failed add. The stream is closed before the file is
+// cut, so no byte of the entry still in its buffer can reach the file afterwards.
+const char* RestoreLibrary(DataLibrary* library, uint64_t length) {
+  std::fclose(library->stream);
+  library->stream = nullptr;
+  std::error_code ec;
+  std::filesystem::resize_file(library->fileName, length, ec);
+  library->stream = std::fopen(library->fileName.c_str(), "rb+");
+  // The header goes back too, in case the raised count reached the file.
+  const bool restored =
+      !ec && library->stream && WriteHeader(library) && std::fflush(library->stream) == 0;
+  return restored ? "the library is left as it was"
+                  : "the library could not be put back as it was (check it)";
+}
+
 }  // namespace
 
 bool ReadEntryHeader(std::FILE* stream, LibraryEntry* entry) {
@@ -69,6 +99,7 @@ void LibraryOpen(DataLibrary* library, const char* fileName, int32_t create, uin
                  bool readOnly) {
   library->baseOffset = baseOffset;
   library->entrySize = 0;
+  library->fileName = fileName;
   if (create == 0) {
     std::memset(library->magic, 0, sizeof library->magic);
     library->entryCount = 0;
@@ -118,7 +149,33 @@ bool LibrarySeek(DataLibrary* library, const char* entryName) {
   return true;
 }
 
-bool LibraryAddFile(DataLibrary* library, const char* sourcePath) {
+bool LibraryEntriesEnd(DataLibrary* library, uint64_t* end) {
+  if (!library->stream) return SetDataError("library is not open");
+  const char* lib = library->fileName.c_str();
+  const int64_t fileSize = FileSize(library->stream);
+  if (fileSize < 0) return SetDataError("%s: cannot find the file's size", lib);
+  uint64_t position = uint64_t{library->baseOffset} + LibraryHeaderBytes;
+  for (uint32_t i = 0; i < library->entryCount; ++i) {
+    LibraryEntry entry;
+    if (!SeekTo(library->stream, position) || !ReadEntryHeader(library->stream, &entry))
+      return SetDataError("%s: entry %u of %u: the file ends inside its header", lib, i + 1,
+                          unsigned{library->entryCount});
+    const uint64_t expected = position - library->baseOffset + EntryHeaderBytes;
+    if (entry.dataOffset != expected)
+      return SetDataError("%s: entry %u of %u: data offset %u, expected %llu", lib, i + 1,
+                          unsigned{library->entryCount}, entry.dataOffset,
+                          static_cast<unsigned long long>(expected));
+    position = uint64_t{library->baseOffset} + entry.dataOffset + entry.size;
+    if (position > static_cast<uint64_t>(fileSize))
+      return SetDataError("%s: entry %u of %u runs past the end of the file", lib, i + 1,
+                          unsigned{library->entryCount});
+  }
+  *end = position;
+  return true;
+}
+
+bool LibraryAddFile(DataLibrary* library, const char* sourcePath,
+                    const volatile std::sig_atomic_t* stop) {
   if (!library->stream) return SetDataError("library is not open");
   if (library->entryCount == MaxLibraryEntries)
     return SetDataError("library is full (%u entries)", unsigned{MaxLibraryEntries});
@@ -131,8 +188,7 @@ bool LibraryAddFile(DataLibrary* library, const char* sourcePath) {
 
   std::FILE* source = std::fopen(sourcePath, "rb");
   if (!source) return SetDataError("%s: cannot open: %s", sourcePath, std::strerror(errno));
-  long sourceSize = -1;
-  if (std::fseek(source, 0, SEEK_END) == 0) sourceSize = std::ftell(source);
+  const int64_t sourceSize = FileSize(source);
   if (sourceSize < 0 || std::fseek(source, 0, SEEK_SET) != 0) {
     std::fclose(source);
     return SetDataError("%s: cannot find the file's size", sourcePath);
@@ -141,47 +197,77 @@ bool LibraryAddFile(DataLibrary* library, const char* sourcePath) {
     std::fclose(source);
     return SetDataError("%s: larger than 4 GiB", sourcePath);
   }
-
-  std::FILE* out = library->stream;
-  long end = -1;
-  if (std::fseek(out, 0, SEEK_END) == 0) end = std::ftell(out);
-  const uint64_t dataOffset = static_cast<uint64_t>(end) + EntryHeaderBytes - library->baseOffset;
-  if (end < 0 || static_cast<uint64_t>(end) < library->baseOffset || dataOffset > UINT32_MAX) {
+  uint64_t end = 0;
+  if (!LibraryEntriesEnd(library, &end)) {
+    std::fclose(source);
+    const std::string why = DataError();
+    return SetDataError("%s; %s not added", why.c_str(), sourcePath);
+  }
+  const uint64_t dataOffset = end + EntryHeaderBytes - library->baseOffset;
+  if (dataOffset > UINT32_MAX) {
     std::fclose(source);
     return SetDataError("no room for another entry (offsets would pass 4 GiB)");
   }
+
+  // From here on a failure cuts the file back to `end`: what it says, and the system's reason.
+  const char* fault = nullptr;
+  int reason = 0;
+  auto failed = [&](const char* what, bool withReason) {
+    fault = what;
+    reason = withReason ? errno : 0;
+  };
+  std::FILE* out = library->stream;
+  // Bytes past the last counted entry are what a stopped add left: the new entry replaces them.
+  if (FileSize(out) > static_cast<int64_t>(end) && !CutFile(library, end))
+    failed("cannot cut the bytes after the last entry", true);
+  if (!fault && !SeekTo(out, end)) failed("cannot seek to the end of the entries", true);
 
   uint8_t header[EntryHeaderBytes] = {};
   std::strncpy(reinterpret_cast<char*>(header), name, 255);
   WriteLE32(header + 256, static_cast<uint32_t>(sourceSize));
   WriteLE32(header + 260, static_cast<uint32_t>(dataOffset));
-  bool ok = std::fwrite(header, 1, sizeof header, out) == sizeof header;
+  if (!fault && std::fwrite(header, 1, sizeof header, out) != sizeof header)
+    failed("write failed", true);
 
   // Exactly the size recorded in the header is copied, so a source that grows while it is
   // read (the library itself, for one) cannot make the copy run on.
   uint8_t block[CopyBlock];
   uint64_t left = static_cast<uint64_t>(sourceSize);
-  while (ok && left > 0) {
+  while (!fault && left > 0) {
+    if (stop && *stop) {
+      failed("interrupted", false);
+      break;
+    }
     const size_t want = left < CopyBlock ? static_cast<size_t>(left) : CopyBlock;
     const size_t got = std::fread(block, 1, want, source);
     if (got != want) {
-      std::fclose(source);
-      return SetDataError("%s: read failed or file shrank while copying", sourcePath);
+      if (std::ferror(source))
+        failed("read failed", true);
+      else
+        failed("the file shrank while it was copied", false);
+    } else if (std::fwrite(block, 1, got, out) != got) {
+      failed("write failed", true);
     }
-    ok = std::fwrite(block, 1, got, out) == got;
     left -= got;
   }
   std::fclose(source);
 
-  // The count goes up only once the entry is complete.
-  if (ok) {
+  // The whole entry reaches the file before the count that takes it in, so a process
+  // killed at any point leaves the library as it was or with the entry, and at most a tail
+  // that the next add cuts.
+  if (!fault && std::fflush(out) != 0) failed("write failed", true);
+  if (!fault && stop && *stop) failed("interrupted", false);
+  const uint16_t oldCount = library->entryCount;
+  if (!fault) {
     ++library->entryCount;
-    ok = WriteHeader(library) && std::fflush(out) == 0;
-    if (!ok) --library->entryCount;
+    if (!WriteHeader(library) || std::fflush(out) != 0) failed("write failed", true);
   }
-  if (!ok)
-    return SetDataError("write failed while adding %s: %s", sourcePath, std::strerror(errno));
-  return true;
+  if (!fault) return true;
+
+  library->entryCount = oldCount;
+  const std::string why = reason != 0 ? std::string(": ") + std::strerror(reason) : "";
+  const char* outcome = RestoreLibrary(library, end);
+  return SetDataError("%s: %s%s; %s", sourcePath, fault, why.c_str(), outcome);
 }
 
 bool LibraryExtract(DataLibrary* library, const char* entryName, const char* targetDir) {
@@ -196,8 +282,9 @@ bool LibraryExtract(DataLibrary* library, const char* entryName, const char* tar
     if (path.back() != '/') path += '/';
     path += entryName;
   }
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) return SetDataError("%s: cannot create: %s", path.c_str(), std::strerror(errno));
+  // A link already in the folder would take the entry outside it.
+  OutputFile out;
+  if (!OutputFileOpen(&out, path, LinkTarget::Refuse)) return false;
 
   uint8_t block[CopyBlock];
   uint32_t left = entry.size;
@@ -206,15 +293,16 @@ bool LibraryExtract(DataLibrary* library, const char* entryName, const char* tar
     const size_t want = left < CopyBlock ? left : CopyBlock;
     const size_t got = std::fread(block, 1, want, library->stream);
     if (got == 0) break;
-    written = std::fwrite(block, 1, got, out) == got;
+    written = std::fwrite(block, 1, got, out.stream) == got;
     left -= static_cast<uint32_t>(got);
   }
-  written = std::fclose(out) == 0 && written;
-  if (!written) return SetDataError("%s: write failed: %s", path.c_str(), std::strerror(errno));
-  if (left > 0)
-    return SetDataError("entry \"%s\" ends %u bytes short of its size; %s is short", entryName,
-                        left, path.c_str());
-  return true;
+  if (!written) {
+    SetDataError("%s: write failed: %s", path.c_str(), std::strerror(errno));
+  } else if (left > 0) {
+    SetDataError("entry \"%s\" ends %u bytes short of its size; %s is not written", entryName, left,
+                 path.c_str());
+  }
+  return OutputFileFinish(&out, written && left == 0);
 }
 
 }  // namespace orvik

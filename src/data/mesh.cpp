@@ -6,6 +6,7 @@
 #include "data/byte_order.h"
 #include "data/data.h"
 #include "data/data_error.h"
+#include "data/output_file.h"
 
 namespace orvik {
 
@@ -110,8 +111,10 @@ bool WriteMesh(const char* fileName, const MeshRecord* mesh) {
                             index, mesh->vertexCount);
     }
   }
-  std::FILE* out = std::fopen(fileName, "wb");
-  if (!out) return SetDataError("%s: cannot create: %s", fileName, std::strerror(errno));
+  // A file that was already there stays as it was until the new one is complete.
+  OutputFile file;
+  if (!OutputFileOpen(&file, fileName, LinkTarget::Follow)) return false;
+  std::FILE* out = file.stream;
   uint8_t buffer[24];
   WriteLE32(buffer, static_cast<uint32_t>(mesh->vertexCount));
   WriteLE32(buffer + 4, static_cast<uint32_t>(mesh->faceCount));
@@ -129,9 +132,8 @@ bool WriteMesh(const char* fileName, const MeshRecord* mesh) {
     for (int k = 0; k < 6; ++k) WriteLE32(buffer + 4 * k, static_cast<uint32_t>(values[k]));
     ok = std::fwrite(buffer, 1, FaceBytes, out) == FaceBytes;
   }
-  ok = std::fclose(out) == 0 && ok;
-  if (!ok) return SetDataError("%s: write failed: %s", fileName, std::strerror(errno));
-  return true;
+  if (!ok) SetDataError("%s: write failed: %s", fileName, std::strerror(errno));
+  return OutputFileFinish(&file, ok);
 }
 
 void FreeMesh(MeshRecord* mesh) {

@@ -133,6 +133,22 @@ TEST_F(AseImport, AFileThatCannotBeOpenedIsReported) {
   EXPECT_EQ(mesh.vertexCount, 0);
 }
 
+// A coordinate that reads as infinite or NaN cannot be drawn, centred or turned.
+TEST_F(AseImport, CoordinatesThatAreNotFiniteNumbersAreRefused) {
+  const std::string good = Preamble + GeomObject("Box", 8, box);
+  const size_t at = good.find("2.000000");
+  for (const char* bad : {"inf", "-INFINITY", "nan", "1e999"}) {
+    SCOPED_TRACE(bad);
+    std::string text = good;
+    text.replace(at, 8, bad);
+    EXPECT_FALSE(Import(text, nullptr));
+    EXPECT_NE(std::string(orvik::DataError()).find("not a finite number"), std::string::npos)
+        << orvik::DataError();
+    EXPECT_EQ(mesh.vertices, nullptr);
+    EXPECT_EQ(mesh.vertexCount, 0);
+  }
+}
+
 TEST(ReadAseLine, TrimsTheLeftDropsLineEndsAndLowers) {
   ScratchDir dir;
   const std::string longLine(1500, 'X');

@@ -2,6 +2,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "data/data.h"
+#include "file_limit.h"
 #include "fixture/scratch.h"
 
 namespace {
@@ -47,6 +50,15 @@ int AsUnprivilegedUser(const std::function<int()>& check) {
   int status = 0;
   waitpid(child, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> Names(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::vector<uint8_t> Header(uint16_t count) {
@@ -190,6 +202,112 @@ TEST_F(Library, AddingAnUnopenableSourceLeavesTheLibraryUntouched) {
   EXPECT_EQ(ReadAll(dir.File("test.dat")), before);
 }
 
+// Whatever stops an add part-way, the library is left byte for byte as it was, and the next
+// add goes where the failed one would have gone.
+TEST_F(Library, AnAddThatFailsPartWayLeavesTheLibraryAsItWas) {
+  // A sysfs file reports a size of 4096 bytes and holds a few: it "shrinks" as it is read.
+  const std::string shrinking = "/sys/devices/system/cpu/online";
+  std::error_code noSysfs;
+  const bool canShrink = std::filesystem::file_size(shrinking, noSysfs) > 100;
+  const std::string big = dir.Write("big.raw", Bytes(200000, 3));
+  const std::string path = dir.File("test.dat");
+  const volatile std::sig_atomic_t stopped = 1;
+  struct Case {
+    const char* what;
+    std::function<bool()> fails;  // makes the add, true when it failed
+    const char* message;
+  } cases[] = {
+      // In a child process whose files cannot grow past what the add needs.
+      {"disk full",
+       [&] {
+         const rlim_t room = std::filesystem::file_size(path) + 50000;
+         return WithFileSizeLimit(room, [&] {
+                  DataLibrary again{};
+                  orvik::LibraryOpen(&again, path.c_str(), 0, 0);
+                  const bool failed = !orvik::LibraryAddFile(&again, big.c_str());
+                  orvik::LibraryClose(&again);
+                  return failed ? 0 : 1;
+                }) == 0;
+       },
+       nullptr},
+      {"source shorter than its size",
+       [&] { return !orvik::LibraryAddFile(&lib, shrinking.c_str()); }, "shrank"},
+      {"stopped by a signal", [&] { return !orvik::LibraryAddFile(&lib, big.c_str(), &stopped); },
+       "interrupted"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (&c == &cases[1] && !canShrink) continue;  // no such file here
+    Create();
+    Add(dir.Write("one", Bytes(3000, 1)));
+    std::fflush(lib.stream);
+    const std::vector<uint8_t> before = ReadAll(path);
+    EXPECT_TRUE(c.fails());
+    if (c.message) {
+      EXPECT_NE(std::string(orvik::DataError()).find(c.message), std::string::npos)
+          << orvik::DataError();
+      EXPECT_NE(std::string(orvik::DataError()).find("left as it was"), std::string::npos);
+      EXPECT_EQ(lib.entryCount, 1);
+      ASSERT_NE(lib.stream, nullptr);
+      std::fflush(lib.stream);
+    }
+    EXPECT_EQ(ReadAll(path), before);
+
+    orvik::LibraryClose(&lib);
+    orvik::LibraryOpen(&lib, path.c_str(), 0, 0);
+    Add(dir.Write("two", Bytes(10, 2)));
+    EXPECT_TRUE(orvik::LibrarySeek(&lib, "two"));
+    EXPECT_EQ(Position(), long(before.size() + 264));
+    orvik::LibraryClose(&lib);
+  }
+}
+
+// A process killed during an add leaves bytes past the last counted entry; the next add
+// writes its entry in their place, where a reader looks for it.
+TEST_F(Library, AddCutsWhatAStoppedAddLeftAfterTheEntries) {
+  Create();
+  Add(dir.Write("one", Bytes(100, 1)));
+  orvik::LibraryClose(&lib);
+  const std::string path = dir.File("test.dat");
+  std::vector<uint8_t> file = ReadAll(path);
+  const size_t entriesEnd = file.size();
+  const std::vector<uint8_t> partial = EntryHeader("half", 5000, uint32_t(entriesEnd + 264));
+  file.insert(file.end(), partial.begin(), partial.end());
+  file.insert(file.end(), 700, 9);
+  dir.Write("test.dat", file);
+
+  orvik::LibraryOpen(&lib, path.c_str(), 0, 0);
+  uint64_t end = 0;
+  ASSERT_TRUE(orvik::LibraryEntriesEnd(&lib, &end));
+  EXPECT_EQ(end, entriesEnd);
+  Add(dir.Write("two", Bytes(20, 2)));
+  EXPECT_EQ(lib.entryCount, 2);
+  EXPECT_TRUE(orvik::LibrarySeek(&lib, "two"));
+  EXPECT_EQ(Position(), long(entriesEnd + 264));
+  EXPECT_EQ(std::fgetc(lib.stream), Bytes(20, 2)[0]);
+  orvik::LibraryClose(&lib);
+  EXPECT_EQ(std::filesystem::file_size(path), entriesEnd + 264 + 20);
+
+  // Damage is not a tail: nothing is cut or added.
+  const std::vector<uint8_t> good = ReadAll(path);
+  std::vector<uint8_t> countBeyond = good, offsetAstray = good;
+  countBeyond[8] = 3;
+  offsetAstray[10 + 260] = 20;
+  for (const auto& [damaged, message] :
+       {std::pair{countBeyond, "entry 3 of 3: the file ends"},
+        std::pair{offsetAstray, "entry 1 of 2: data offset 276"}}) {
+    SCOPED_TRACE(message);
+    dir.Write("test.dat", damaged);
+    orvik::LibraryOpen(&lib, path.c_str(), 0, 0);
+    EXPECT_FALSE(orvik::LibraryEntriesEnd(&lib, &end));
+    EXPECT_FALSE(orvik::LibraryAddFile(&lib, dir.File("two").c_str()));
+    EXPECT_NE(std::string(orvik::DataError()).find(message), std::string::npos)
+        << orvik::DataError();
+    orvik::LibraryClose(&lib);
+    EXPECT_EQ(ReadAll(path), damaged);
+  }
+}
+
 TEST_F(Library, AddingToAFullLibraryIsRefused) {
   const std::string path = dir.Write("full.dat", Header(0xFFFF));
   orvik::LibraryOpen(&lib, path.c_str(), 0, 0);
@@ -253,14 +371,61 @@ TEST_F(Library, ExtractRefusesNamesThatLeaveTheTargetFolder) {
   EXPECT_FALSE(std::filesystem::exists(dir.path / "evil"));
 }
 
-TEST_F(Library, ExtractReportsAnEntryCutShortByTheEndOfTheFile) {
-  std::vector<uint8_t> file = Header(1);
-  const std::vector<uint8_t> h = EntryHeader("cut", 5000, 274);
-  file.insert(file.end(), h.begin(), h.end());
-  file.insert(file.end(), 100, 7);
-  orvik::LibraryOpen(&lib, dir.Write("cut.dat", file).c_str(), 0, 0);
-  EXPECT_FALSE(orvik::LibraryExtract(&lib, "cut", dir.path.string().c_str()));
+// An existing file of the entry's name stays as it was until the new one is complete, and
+// nothing half-written is left beside it.
+TEST_F(Library, ExtractReplacesAFileOnlyWithACompleteEntry) {
+  std::vector<uint8_t> file = Header(2);
+  for (const auto& [name, size] : {std::pair{"big", 5000u}, std::pair{"cut", 5000u}}) {
+    const std::vector<uint8_t> h = EntryHeader(name, size, uint32_t(file.size() + 264));
+    file.insert(file.end(), h.begin(), h.end());
+    file.insert(file.end(), std::strcmp(name, "cut") == 0 ? 100 : size, 7);
+  }
+  const std::string path = dir.Write("two.dat", file);
+  std::filesystem::create_directory(dir.path / "out");
+  const std::string out = dir.File("out");
+  dir.Write("out/big", "old big");
+  dir.Write("out/cut", "old cut");
+
+  orvik::LibraryOpen(&lib, path.c_str(), 0, 0, true);
+  EXPECT_FALSE(orvik::LibraryExtract(&lib, "cut", out.c_str()));
   EXPECT_NE(std::string(orvik::DataError()).find("short"), std::string::npos);
+  EXPECT_EQ(WithFileSizeLimit(1000,
+                              [&] {
+                                DataLibrary again{};
+                                orvik::LibraryOpen(&again, path.c_str(), 0, 0, true);
+                                return orvik::LibraryExtract(&again, "big", out.c_str()) ? 1 : 0;
+                              }),
+            0)
+      << "the disk is full after 1000 bytes";
+  EXPECT_EQ(ReadText(dir.path / "out" / "big"), "old big");
+  EXPECT_EQ(ReadText(dir.path / "out" / "cut"), "old cut");
+  EXPECT_EQ(Names(dir.path / "out"), (std::vector<std::string>{"big", "cut"}));
+
+  EXPECT_TRUE(orvik::LibraryExtract(&lib, "big", out.c_str())) << orvik::DataError();
+  EXPECT_EQ(ReadAll(dir.File("out/big")), std::vector<uint8_t>(5000, 7));
+  EXPECT_EQ(Names(dir.path / "out"), (std::vector<std::string>{"big", "cut"}));
+}
+
+// A link already in the target folder would take the entry elsewhere: it is refused and
+// left alone, whether it names a file or nothing.
+TEST_F(Library, ExtractRefusesToWriteThroughASymbolicLink) {
+  Create();
+  Add(dir.Write("pic.raw", Bytes(30, 5)));
+  Add(dir.Write("new.raw", Bytes(30, 6)));
+  std::filesystem::create_directory(dir.path / "out");
+  const std::string outside = dir.Write("outside", "keep");
+  std::filesystem::create_symlink(outside, dir.path / "out" / "pic.raw");
+  std::filesystem::create_symlink(dir.path / "nowhere", dir.path / "out" / "new.raw");
+  for (const char* name : {"pic.raw", "new.raw"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(orvik::LibraryExtract(&lib, name, dir.File("out").c_str()));
+    EXPECT_NE(std::string(orvik::DataError()).find("symbolic link"), std::string::npos)
+        << orvik::DataError();
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path / "out" / name));
+  }
+  EXPECT_EQ(ReadText(outside), "keep");
+  EXPECT_FALSE(std::filesystem::exists(dir.path / "nowhere"));
+  EXPECT_EQ(Names(dir.path / "out"), (std::vector<std::string>{"new.raw", "pic.raw"}));
 }
 
 }  // namespace

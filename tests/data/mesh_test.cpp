@@ -7,6 +7,7 @@
 
 #include "core/core.h"
 #include "data/data.h"
+#include "file_limit.h"
 #include "fixture/scratch.h"
 
 namespace {
@@ -127,6 +128,26 @@ TEST(WriteMesh, WritesTheFileThatReadMeshReadsBack) {
     EXPECT_NE(std::string(orvik::DataError()).find("face 0 refers to vertex"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir.File("bad.obj")));
   }
+}
+
+// The file a write replaces stays whole until the new one is complete; a link named as the
+// output is followed, as the user named it, and stays a link.
+TEST(WriteMesh, ReplacesAnExistingFileOnlyWhenTheNewOneIsComplete) {
+  ScratchDir dir;
+  std::vector<MeshVertex> vertices(1000);
+  const MeshRecord mesh{vertices.data(), nullptr, 1000, 0};
+  const std::string path = dir.Write("out.obj", "old");
+  EXPECT_EQ(WithFileSizeLimit(1000, [&] { return orvik::WriteMesh(path.c_str(), &mesh) ? 1 : 0; }),
+            0)
+      << "the disk is full after 1000 bytes";
+  EXPECT_EQ(ReadText(path), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1)
+      << "nothing is left beside it";
+
+  std::filesystem::create_symlink(path, dir.path / "link.obj");
+  ASSERT_TRUE(orvik::WriteMesh(dir.File("link.obj").c_str(), &mesh)) << orvik::DataError();
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.path / "link.obj"));
+  EXPECT_EQ(std::filesystem::file_size(path), 8u + 1000 * 24);
 }
 
 TEST(RotateMesh, TurnsAboutYThenXThenZFromTheModelShape) {

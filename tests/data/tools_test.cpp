@@ -1,7 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/data.h"
@@ -27,6 +35,40 @@ Result RunTool(const ScratchDir& dir, const std::string& tool, const std::string
 #endif
   const std::vector<uint8_t> o = ReadAll(out), e = ReadAll(err);
   return {status, std::string(o.begin(), o.end()), std::string(e.begin(), e.end())};
+}
+
+extern "C" char** environ;
+
+// Starts a built tool with the given arguments, its output discarded; returns its pid.
+pid_t StartTool(const std::string& tool, const std::vector<std::string>& args) {
+  const std::string path = std::string(ORVIK_BUILD_DIR) + "/tools/" + tool;
+  std::vector<char*> argv{const_cast<char*>(path.c_str())};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// A library whose entries carry the given names, each holding one byte.
+std::string LibraryOf(const std::vector<std::string>& names) {
+  std::string file = "brkSFLb\x1A";
+  file += char(names.size());
+  file += '\0';
+  for (const std::string& name : names) {
+    std::string header = name;
+    header.resize(256, '\0');
+    const uint32_t offset = uint32_t(file.size() + 264);
+    header += std::string("\x01\0\0\0", 4);
+    for (int i = 0; i < 4; ++i) header += char(offset >> (8 * i));
+    file += header + "x";
+  }
+  return file;
 }
 
 std::string Quoted(const std::string& path) {
@@ -97,6 +139,72 @@ TEST_F(Tools, CheckNamesTheFirstFault) {
   }
 }
 
+// A signal during a long add never leaves a library that later adds break further: SIGTERM
+// lets the tool put the library back and end by that signal; SIGKILL leaves a tail past the
+// counted entries, which check reports and the next add cuts.
+TEST_F(Tools, AnAddStoppedByASignalNeverLeavesABrokenLibrary) {
+  constexpr uintmax_t BigSize = 128 << 20;
+  const std::string big = dir.File("big.raw");
+  dir.Write("big.raw", "");
+  std::filesystem::resize_file(big, BigSize);
+  ASSERT_EQ(Lib("create " + Quoted(lib)).status, 0);
+  ASSERT_EQ(Lib("add " + Quoted(lib) + " " + Quoted(dir.Write("small.raw", "abc"))).status, 0);
+  for (const int signal : {SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGKILL");
+    const std::vector<uint8_t> before = ReadAll(lib);
+    const pid_t pid = StartTool("orvik-lib", {"add", lib, big});
+    ASSERT_GT(pid, 0);
+    // Held still once the copy is under way, so the signal surely lands in the middle.
+    int status = 0;
+    while (std::filesystem::file_size(lib) < before.size() + (1 << 20) &&
+           waitpid(pid, &status, WNOHANG) == 0)
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    ASSERT_EQ(kill(pid, SIGSTOP), 0) << "the add ended before it could be stopped";
+    ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+    ASSERT_LT(std::filesystem::file_size(lib), before.size() + 264 + BigSize);
+    kill(pid, signal);
+    kill(pid, SIGCONT);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    if (signal == SIGTERM) {
+      EXPECT_EQ(ReadAll(lib), before);
+      continue;
+    }
+    Result r = Lib("check " + Quoted(lib));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("bytes after the last of 1 entries"), std::string::npos) << r.err;
+    r = Lib("add " + Quoted(lib) + " " + Quoted(dir.Write("next.raw", "de")));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("cut the"), std::string::npos) << r.err;
+    r = Lib("list " + Quoted(lib));
+    EXPECT_EQ(r.out, "small.raw\t3\t274\nnext.raw\t2\t541\n");
+    EXPECT_EQ(Lib("check " + Quoted(lib)).status, 0);
+  }
+}
+
+// Names are shown so that they can neither drive the terminal nor break the columns, and
+// "--" lets a name that starts with a dash be asked for.
+TEST_F(Tools, ListShowsNamesEscapedAndDoubleDashEndsTheOptions) {
+  const std::string path =
+      dir.Write("n.dat", LibraryOf({"-x", "tab\there", "new\nline", "\x1b[31mred", "caf\xc3\xa9",
+                                    "back\\slash", "bad\xff\xc2\x9b\xc3"}));
+  Result r = Lib("list " + Quoted(path));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "-x\t1\t274\n"
+            "tab\\there\t1\t539\n"
+            "new\\nline\t1\t804\n"
+            "\\x1B[31mred\t1\t1069\n"
+            "caf\xc3\xa9\t1\t1334\n"
+            "back\\\\slash\t1\t1599\n"
+            "bad\\xFF\\xC2\\x9B\\xC3\t1\t1864\n");
+  std::filesystem::create_directory(dir.path / "out");
+  EXPECT_EQ(Lib("extract " + Quoted(path) + " -x").status, 2);
+  r = Lib("extract " + Quoted(path) + " --to " + Quoted(dir.File("out")) + " -- -x");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadText(dir.path / "out" / "-x"), "x");
+}
+
 TEST_F(Tools, UsageErrorsExitWithTwo) {
   for (const char* args : {"", "create", "frobnicate x.dat", "list x.dat extra", "add x.dat",
                            "list x.dat --to d", "extract x.dat a --to", "check x.dat --bogus"}) {
@@ -141,6 +249,35 @@ TEST_F(Tools, AseConversionWritesAMeshTheReaderAccepts) {
   r = RunTool(dir, "orvik-ase", Quoted(dir.File("none.ase")) + " " + Quoted(out));
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("none.ase"), std::string::npos);
+}
+
+// Input that gives no usable mesh is refused and the output file is left as it was.
+TEST_F(Tools, AseRefusesInputWithoutAUsableMeshAndKeepsTheOutput) {
+  const std::string tri =
+      "*GEOMOBJECT {\n *NODE_NAME \"Tri\"\n *MESH {\n  *MESH_VERTEX_LIST {\n"
+      "   *MESH_VERTEX 0 0 0 0\n   *MESH_VERTEX 1 4 0 0\n   *MESH_VERTEX 2 0 2 0\n  }\n }\n}\n";
+  std::string infinite = tri;
+  infinite.replace(infinite.find("1 4 0 0"), 7, "1 4 inf 0");
+  const struct {
+    const char* what;
+    std::string text, options, message;
+  } cases[] = {
+      {"empty", "", "", "no geometry object"},
+      {"garbage", std::string("\x7f\x45\x4c\x46\x02\x01\0\0\xff\xfe", 10), "",
+       "no geometry object"},
+      {"no object of that name", tri, "--object box", "whose name starts with box"},
+      {"an infinite coordinate", infinite, "", "line 6: a vertex coordinate that is not a finite"},
+  };
+  const std::string out = dir.Write("out.obj", "old");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Result r =
+        RunTool(dir, "orvik-ase",
+                Quoted(dir.Write("in.ase", c.text)) + " " + Quoted(out) + " " + c.options);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(ReadText(out), "old");
+  }
 }
 
 }  // namespace

@@ -54,6 +54,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "orvik-ase: %s\n", orvik::DataError());
     return Failed;
   }
+  // An empty mesh is what a file of no geometry (or of another kind) gives: never worth a file.
+  if (mesh.vertexCount == 0) {
+    std::fprintf(stderr, "orvik-ase: %s: no geometry object with vertices%s%s; nothing written\n",
+                 in.c_str(), object ? " whose name starts with " : "", object ? object : "");
+    orvik::FreeMesh(&mesh);
+    return Failed;
+  }
   const bool written = orvik::WriteMesh(out.c_str(), &mesh);
   if (written)
     std::printf("%s: %d vertices, %d faces\n", out.c_str(), mesh.vertexCount, mesh.faceCount);

@@ -1,4 +1,5 @@
 // orvik-lib: builds, lists, extracts and checks data library files.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -20,10 +21,13 @@ const char* const Usage =
     "\n"
     "  create   start a new, empty library (an existing file is emptied)\n"
     "  add      append each FILE as an entry named after its last path component\n"
-    "  list     one line per entry: name, size and data offset, separated by tabs\n"
+    "  list     one line per entry: name, size and data offset, separated by tabs;\n"
+    "           control characters and backslashes in names are shown as \\t, \\xHH, \\\\\n"
     "  extract  write each named entry as a file into DIR (default: the current folder)\n"
     "  check    verify the magic, every entry's data offset and that the entries end\n"
-    "           exactly at the end of the file\n";
+    "           exactly at the end of the file\n"
+    "\n"
+    "  --       everything after it is a file or entry name, even when it starts with -\n";
 
 int UsageError(const std::string& what) {
   return orvik::ToolUsageError("orvik-lib", Usage, what);
@@ -32,6 +36,66 @@ int UsageError(const std::string& what) {
 int Fail(const std::string& lib, const char* message) {
   std::fprintf(stderr, "orvik-lib: %s: %s\n", lib.c_str(), message);
   return Failed;
+}
+
+// A name as the terminal should show it: printable characters and well-formed UTF-8 as
+// they are, everything else escaped, so a name can neither move the cursor nor break the
+// tab-separated columns.
+std::string Shown(const char* name) {
+  std::string shown;
+  const auto* p = reinterpret_cast<const unsigned char*>(name);
+  while (*p) {
+    const unsigned c = *p;
+    size_t length = 0;  // bytes of a well-formed, printable UTF-8 sequence starting here
+    if (c >= 0x20 && c < 0x7F && c != '\\') {
+      length = 1;
+    } else if (c >= 0xC2 && c <= 0xF4) {
+      const size_t need = c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+      uint32_t code = c & (0x7F >> need);
+      size_t i = 1;
+      for (; i < need && (p[i] & 0xC0) == 0x80; ++i) code = (code << 6) | (p[i] & 0x3F);
+      const uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+      const bool wellFormed = i == need && code >= smallest[need] && code <= 0x10FFFF &&
+                              !(code >= 0xD800 && code <= 0xDFFF);
+      if (wellFormed && code >= 0xA0) length = need;  // 0x80 to 0x9F are control characters
+    }
+    if (length > 0) {
+      shown.append(reinterpret_cast<const char*>(p), length);
+      p += length;
+      continue;
+    }
+    const char* named = c == '\\'   ? "\\\\"
+                        : c == '\t' ? "\\t"
+                        : c == '\n' ? "\\n"
+                        : c == '\r' ? "\\r"
+                                    : nullptr;
+    char hex[5];
+    if (!named) {
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      named = hex;
+    }
+    shown += named;
+    ++p;
+  }
+  return shown;
+}
+
+int64_t FileSize(std::FILE* stream) {
+  return std::fseek(stream, 0, SEEK_END) == 0 ? std::ftell(stream) : -1;
+}
+
+// Bytes after the last counted entry, or -1 when the entries themselves are broken.
+int64_t Tail(orvik::DataLibrary* library) {
+  uint64_t end = 0;
+  if (!orvik::LibraryEntriesEnd(library, &end)) return -1;
+  return FileSize(library->stream) - static_cast<int64_t>(end);
+}
+
+// The signal that asked the tool to stop, or 0.
+volatile std::sig_atomic_t stopSignal = 0;
+
+void OnStopSignal(int number) {
+  stopSignal = number;
 }
 
 bool Open(orvik::DataLibrary* library, const std::string& lib, bool readOnly) {
@@ -55,14 +119,28 @@ int Create(const std::string& lib) {
 int Add(const std::string& lib, const std::vector<std::string>& files) {
   orvik::DataLibrary library{};
   if (!Open(&library, lib, false)) return Failed;
+  // An interrupt or a kill ends the entry being added with the library as it was; the tool
+  // then ends by that signal, as a shell expects of it.
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGTERM, OnStopSignal);
+  const int64_t tail = Tail(&library);
   int status = Ok;
   for (const std::string& file : files) {
-    if (!orvik::LibraryAddFile(&library, file.c_str())) {
+    if (!orvik::LibraryAddFile(&library, file.c_str(), &stopSignal)) {
       status = Fail(lib, orvik::DataError());
       break;
     }
   }
+  if (tail > 0 && library.stream && Tail(&library) == 0)
+    std::fprintf(stderr,
+                 "orvik-lib: %s: cut the %lld bytes after the last entry that an add which did "
+                 "not finish had left\n",
+                 lib.c_str(), static_cast<long long>(tail));
   orvik::LibraryClose(&library);
+  if (stopSignal != 0) {
+    std::signal(stopSignal, SIG_DFL);
+    std::raise(stopSignal);
+  }
   return status;
 }
 
@@ -92,7 +170,7 @@ int List(const std::string& lib) {
   orvik::DataLibrary library{};
   if (!Open(&library, lib, true)) return Failed;
   const long long end = Walk(&library, lib, [](unsigned, long long, const orvik::LibraryEntry& e) {
-    std::printf("%s\t%u\t%u\n", e.name, e.size, e.dataOffset);
+    std::printf("%s\t%u\t%u\n", Shown(e.name).c_str(), e.size, e.dataOffset);
     return true;
   });
   orvik::LibraryClose(&library);
@@ -102,8 +180,7 @@ int List(const std::string& lib) {
 int Check(const std::string& lib) {
   orvik::DataLibrary library{};
   if (!Open(&library, lib, true)) return Failed;
-  std::fseek(library.stream, 0, SEEK_END);
-  const long long fileSize = std::ftell(library.stream);
+  const long long fileSize = FileSize(library.stream);
   int status = Ok;
   if (fileSize < orvik::LibraryHeaderBytes) {
     status = Fail(lib, "shorter than the 10-byte library header");
@@ -112,7 +189,7 @@ int Check(const std::string& lib) {
   } else {
     const long long end =
         Walk(&library, lib, [&](unsigned i, long long position, const orvik::LibraryEntry& e) {
-          const std::string which = "entry " + std::to_string(i + 1) + " \"" + e.name + "\"";
+          const std::string which = "entry " + std::to_string(i + 1) + " \"" + Shown(e.name) + "\"";
           if (e.dataOffset != position + orvik::EntryHeaderBytes) {
             Fail(lib, (which + ": data offset " + std::to_string(e.dataOffset) + ", expected " +
                        std::to_string(position + orvik::EntryHeaderBytes))
@@ -131,7 +208,9 @@ int Check(const std::string& lib) {
       status = Failed;
     } else if (end != fileSize) {
       status = Fail(lib, (std::to_string(fileSize - end) + " bytes after the last of " +
-                          std::to_string(library.entryCount) + " entries")
+                          std::to_string(library.entryCount) +
+                          " entries (an add that did not finish leaves them; the next add cuts "
+                          "them)")
                              .c_str());
     } else {
       std::printf("%s: ok, %u entries, %lld bytes\n", lib.c_str(), unsigned{library.entryCount},
@@ -161,13 +240,17 @@ int Extract(const std::string& lib, const std::vector<std::string>& names, const
 int main(int argc, char** argv) {
   std::vector<std::string> args;
   const char* targetDir = nullptr;
+  bool namesOnly = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
+    if (namesOnly) {
+      args.push_back(arg);
+    } else if (arg == "--") {
+      namesOnly = true;
+    } else if (arg == "--help" || arg == "-h") {
       std::fputs(Usage, stdout);
       return Ok;
-    }
-    if (arg == "--to") {
+    } else if (arg == "--to") {
       if (++i == argc) return UsageError("--to needs a folder");
       targetDir = argv[i];
     } else if (arg.size() > 1 && arg[0] == '-') {
