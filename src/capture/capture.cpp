@@ -26,7 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using WallClock = std::chrono::steady_clock;
 
-constexpr uint32_t TickMs = 33;
 constexpr uint32_t DefaultMaxLines = 1080;
 
 // The capture's state, from OpenCaptureBackend to the end of the process.
@@ -34,7 +33,6 @@ struct Capture {
   CaptureOptions options;
   std::string ffmpeg;
   VideoContainer container = VideoContainer::Mp4;
-  void (*chainedObserver)(int32_t drawn) = nullptr;
   bool finished = false;
 
   // The screen as last shown, its visible lines packed; base points into bytes.
@@ -42,7 +40,6 @@ struct Capture {
   SurfaceDesc screen{};
 
   // Outputs, open from the first tick. Temporary files are renamed into place at the end.
-  bool started = false;
   uint32_t pictureW = 0, pictureH = 0;
   std::vector<uint8_t> picture;
   ChildProcess encoder;
@@ -54,7 +51,10 @@ struct Capture {
   std::vector<std::string> framesWritten;
   ScreenHash total;
 
-  // Time: ticks seen, stereo samples rendered, the sound hash of the latest tick.
+  // Time: the frame clock's tick length, the clock's count where the first tick began,
+  // ticks seen, stereo samples rendered, the sound hash of the latest tick.
+  uint32_t tickMs = 0;
+  uint64_t origin = 0;
   uint32_t ticks = 0;
   uint32_t lastCall = 0;  // the pump call of the latest tick
   uint64_t samples = 0;
@@ -75,7 +75,7 @@ Capture capture;
 // The sample at which the sound of the first `ticks` ticks ends, rounded from the exact
 // figure, so no rounding piles up from tick to tick.
 uint64_t SampleAfterTicks(uint64_t ticks, uint32_t rate) {
-  return (ticks * rate * TickMs + 500) / 1000;
+  return (ticks * rate * capture.tickMs + 500) / 1000;
 }
 
 double Seconds(WallClock::duration d) {
@@ -192,7 +192,6 @@ void StartOutputs() {
                            capture.options.lossless, capture.videoTemp);
     if (!StartChild(command, true, &capture.encoder, &error)) Fail(error);
   }
-  capture.started = true;
 }
 
 // The frame on the screen since the pump call `call`, with the sound of that tick.
@@ -236,7 +235,7 @@ void ShowProgress() {
   if (capture.options.quiet) return;
   const WallClock::time_point now = WallClock::now();
   CaptureProgress progress;
-  progress.songDone = capture.ticks * (TickMs / 1000.0);
+  progress.songDone = capture.ticks * (capture.tickMs / 1000.0);
   progress.songTotal = capture.songTotal;
   progress.wallSeconds = Seconds(now - capture.startedAt);
   const int tenth = capture.songTotal > 0 ? int(10 * progress.songDone / capture.songTotal) : 0;
@@ -254,9 +253,10 @@ void ShowProgress() {
   capture.progressShown = true;
 }
 
-void OnFramePump(int32_t drawn) {
-  if (capture.chainedObserver != nullptr) capture.chainedObserver(drawn);
-  if (!capture.started) {
+// A tick has passed: the frame drawn in the one before goes out, and the sound of the
+// tick that begins is rendered, so the music's status is that of the time it begins.
+void Tick() {
+  if (capture.ticks == 0) {
     StartOutputs();
     capture.startedAt = WallClock::now();
     const double start = SoundPositionTime(currentModule, capture.options.startPosition);
@@ -270,6 +270,24 @@ void OnFramePump(int32_t drawn) {
   RenderTickSound();
   ShowProgress();
 }
+
+// The virtual clock, which drives the capture: the frame pump's wait for the next tick
+// moves it on by one tick length, and each tick it passes makes one frame and its sound.
+// Until the frame clock starts, the waits of the set-up only move it on.
+class CaptureClock : public VirtualClock {
+ public:
+  void Idle(uint64_t counts) override {
+    const uint64_t from = Counter();
+    VirtualClock::Idle(counts);
+    if (frameInterval == 0) return;
+    if (capture.tickMs == 0) {
+      capture.tickMs = frameInterval;
+      capture.origin = from;
+    }
+    const uint64_t tickCounts = uint64_t(capture.tickMs) * Frequency() / 1000;
+    while (capture.origin + (capture.ticks + 1) * tickCounts <= Counter()) Tick();
+  }
+};
 
 void PutInPlace(const std::string& temp, const std::string& final) {
   if (IsDevice(final)) {
@@ -328,7 +346,7 @@ bool CheckCapture(const CaptureOptions& options, std::string* error) {
 }
 
 void OpenCaptureBackend(const BackendOptions& backend, const CaptureOptions& options) {
-  static VirtualClock clock;
+  static CaptureClock clock;
   capture.options = options;
   if (!options.videoFile.empty()) {
     FindProgram("ffmpeg", &capture.ffmpeg);
@@ -336,8 +354,6 @@ void OpenCaptureBackend(const BackendOptions& backend, const CaptureOptions& opt
   }
   capture.terminal = isatty(2) != 0;
   OpenHeadlessBackend(backend, std::make_unique<CaptureScreen>(), &clock);
-  capture.chainedObserver = framePumpObserver;
-  framePumpObserver = OnFramePump;
   processEndHook = OnProcessEnd;
 }
 
@@ -395,14 +411,14 @@ int32_t FinishCapture() {
                 (unsigned long long)capture.total.value);
   }
   if (!capture.options.quiet) {
-    const double song = capture.ticks * (TickMs / 1000.0);
+    const double song = capture.ticks * (capture.tickMs / 1000.0);
     const double wall = Seconds(WallClock::now() - capture.startedAt);
     std::fprintf(stderr,
-                 "veyrun: %u frames at 1000/33 per second, %.3f s, captured in %.2f s (x%.1f "
+                 "veyrun: %u frames at 1000/%u per second, %.3f s, captured in %.2f s (x%.1f "
                  "real time)\n"
-                 "veyrun: sound in step: %llu samples = round(%u x %u x 33 / 1000)\n",
-                 capture.ticks, song, wall, wall > 0 ? song / wall : 0.0,
-                 (unsigned long long)capture.samples, capture.ticks, capture.rate);
+                 "veyrun: sound in step: %llu samples = round(%u x %u x %u / 1000)\n",
+                 capture.ticks, capture.tickMs, song, wall, wall > 0 ? song / wall : 0.0,
+                 (unsigned long long)capture.samples, capture.ticks, capture.rate, capture.tickMs);
     for (const std::string* file :
          {&capture.options.videoFile, &capture.options.wavFile, &capture.options.hashesFile}) {
       if (!file->empty()) std::fprintf(stderr, "veyrun: wrote %s\n", file->c_str());

@@ -1,7 +1,8 @@
-// Deterministic capture: the demo runs headless on a virtual clock that moves one tick
-// (33 ms) per frame pump call, so every tick is drawn; the sound kit renders the matching
-// sound offline. Frame n stands at n x 33 ms and its sound ends at sample
-// round((n + 1) x rate x 33 / 1000) of a running total. The frames and the sound go to
+// Deterministic capture: the demo runs headless on a virtual clock that the frame pump's
+// waits move on by exactly one tick (the frame clock's tick length, 33 ms), so every tick
+// is drawn; the sound kit renders the matching sound offline as the clock passes each
+// tick. Frame n stands at n ticks and its sound ends at sample
+// round((n + 1) x rate x tick / 1000) of a running total. The frames and the sound go to
 // ffmpeg as one video file, and to hashes, PNG files and a WAV file as asked. Outputs are
 // written beside their names and put in place only when all of them are complete.
 #pragma once
@@ -33,8 +34,8 @@ bool CheckCaptureOptions(const CaptureOptions& options, std::string* error);
 // Checks what the capture needs before anything is made: ffmpeg on the PATH for a video,
 // folders that can be written. False, with the reason.
 bool CheckCapture(const CaptureOptions& options, std::string* error);
-// The headless backend on the virtual clock, with the capture's screen sink, its frame pump
-// observer (any observer already installed runs first) and its end-of-process hook.
+// The headless backend on the capture's virtual clock, with the capture's screen sink and
+// its end-of-process hook. The program's entry calls it before running the demo.
 void OpenCaptureBackend(const BackendOptions& backend, const CaptureOptions& options);
 // Once the demo has run to its end: completes the outputs, checks that the sound has
 // exactly the samples of the frames, puts them in place. 0 when everything is complete;

@@ -136,6 +136,14 @@ TEST_F(WholeDemo, CapturedOnTheVirtualClockEveryPartDrawsItsPositions) {
   const std::vector<Pump> pumps = CheckWholeRun(true);
   ASSERT_FALSE(pumps.empty());
   for (const Pump& p : pumps) ASSERT_EQ(p.drawn, 1) << "call " << p.call;
+  // One hash line for each pump call and no other: the waits of the set-up make no frame.
+  std::ifstream hashes(dir / "hashes.txt");
+  uint32_t line = 0;
+  for (std::string text; std::getline(hashes, text);) {
+    ASSERT_LT(line, pumps.size());
+    ASSERT_EQ(std::stoul(text.substr(0, 6)), pumps[line++].call) << text;
+  }
+  EXPECT_EQ(line, pumps.size());
   // One tick of 33 ms per pump: the last one falls in the song's last tick before
   // position 17.
   const double song = SongSecondsTo(buildDir / "vey.xm", 17);
