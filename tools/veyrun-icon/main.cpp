@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/demo_resources.h"
+#include "platform/demo_resources.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/demo_resources.h"
+#include "platform/demo_resources.h"
 #include "platform/sdl/sdl_internal.h"
 
 namespace orvik {

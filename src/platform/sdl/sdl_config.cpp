@@ -8,7 +8,7 @@
 #include <deque>
 #include <vector>
 
-#include "core/demo_resources.h"
+#include "platform/demo_resources.h"
 #include "platform/sdl/sdl_imgui.h"
 #include "platform/sdl/sdl_internal.h"
 

@@ -8,7 +8,7 @@
 
 namespace orvik {
 
-// The backend's options, kept by CreateSdlBackend.
+// The backend's options, kept by OpenSdlBackend.
 const BackendOptions& SdlBackendOptions();
 // (Re)starts SDL's video with the given X11 window class, which SDL reads at start-up.
 bool SdlStartVideo(const char* windowClass);
