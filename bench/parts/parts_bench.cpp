@@ -60,9 +60,9 @@ struct Frames {
   std::vector<uint32_t> second = std::vector<uint32_t>(orvik::WorkPixels);
 };
 
-veyrun::PartOneImages* PartOneFixture() {
+veyrun::PartOneState* PartOneFixture() {
   static auto images = [] {
-    auto im = std::make_unique<veyrun::PartOneImages>();
+    auto im = std::make_unique<veyrun::PartOneState>();
     im->frontLayer = MakeImage(EntryId::FrontLayer, Look::Keyed);
     im->middleLayer = MakeImage(EntryId::MiddleLayer, Look::Keyed);
     im->backLayer = MakeImage(EntryId::BackLayer, Look::Keyed);
@@ -82,13 +82,13 @@ veyrun::PartOneImages* PartOneFixture() {
 
 void PartOne(benchmark::State& state) {
   Frames f;
-  veyrun::PartOneState s;
-  s.position = static_cast<uint32_t>(state.range(0));
-  s.row = static_cast<uint32_t>(state.range(1));
+  veyrun::PartOneState& s = *PartOneFixture();
+  const auto position = static_cast<uint32_t>(state.range(0));
+  const auto row = static_cast<uint32_t>(state.range(1));
   s.t = 150;
   Measure(state, [&] {
     ++s.phase;
-    veyrun::PartOneDraw(*PartOneFixture(), s, f.work.data(), f.second.data());
+    veyrun::PartOneDraw(s, f.work.data(), f.second.data(), position, row);
   });
 }
 // Logo fading in; credits with the flash, with the flickering credit, with the steady one;
@@ -96,21 +96,17 @@ void PartOne(benchmark::State& state) {
 BENCHMARK(PartOne)->Args({0, 10})->Args({2, 5})->Args({2, 30})->Args({3, 55})->Args({5, 50});
 
 void PartTwo(benchmark::State& state) {
-  static auto data = [] {
-    auto d = std::make_unique<veyrun::PartTwoData>();
-    FillFrame(d->background);
-    d->spinner = MakeImage(EntryId::Spinner, Look::Glow);
-    d->particle = MakeImage(EntryId::Particle, Look::Glow);
-    for (veyrun::Particle& p : d->particles) p = veyrun::NewParticle();
-    return d;
-  }();
   Frames f;
-  veyrun::PartTwoState s;
-  for (int32_t i = 0; i < 400; ++i) veyrun::PartTwoTick(s, data->particles, 6, 0);
-  s.row = static_cast<uint32_t>(state.range(0));
+  auto s = std::make_unique<veyrun::PartTwoState>();
+  FillFrame(s->background);
+  s->spinner = MakeImage(EntryId::Spinner, Look::Glow);
+  s->particle = MakeImage(EntryId::Particle, Look::Glow);
+  for (veyrun::Particle& p : s->particles) p = veyrun::NewParticle();
+  for (int32_t i = 0; i < 400; ++i) veyrun::PartTwoTick(*s);
+  const auto row = static_cast<uint32_t>(state.range(0));
   Measure(state, [&] {
-    s.angle += 2;
-    veyrun::PartTwoDraw(*data, s, f.work.data());
+    s->angle += 2;
+    veyrun::PartTwoDraw(*s, f.work.data(), 6, row);
   });
 }
 // Fading in, plain, flashing.
@@ -119,7 +115,7 @@ BENCHMARK(PartTwo)->Arg(5)->Arg(30)->Arg(60);
 void PartThree(benchmark::State& state) {
   static auto data = [] {
     orvik::InitTables();
-    auto d = std::make_unique<veyrun::PartThreeData>();
+    auto d = std::make_unique<veyrun::PartThreeState>();
     veyrun::InitTentacle(d->tentacle);
     d->tentacle.sprite = MakeImage(EntryId::TentacleSprite, Look::Glow);
     FillFrame(d->background);
@@ -128,13 +124,12 @@ void PartThree(benchmark::State& state) {
     return d;
   }();
   Frames f;
-  veyrun::PartThreeState s;
-  s.position = static_cast<uint32_t>(state.range(0));
-  s.row = static_cast<uint32_t>(state.range(1));
-  s.flowerTop = static_cast<int32_t>(state.range(2));
+  const auto position = static_cast<uint32_t>(state.range(0));
+  const auto row = static_cast<uint32_t>(state.range(1));
+  data->flowerTop = static_cast<int32_t>(state.range(2));
   Measure(state, [&] {
     ++data->tentacle.phase;
-    veyrun::PartThreeDraw(*data, s, f.work.data());
+    veyrun::PartThreeDraw(*data, f.work.data(), position, row);
   });
 }
 // The creature with the flash and without; the flower rising, landed, and fading out.

@@ -123,14 +123,19 @@ extern int32_t (*processEndHook)(int32_t status);
 
 // ---- The driver ----
 
-// One part of the demo: its loader, run during start-up, and its runner, which draws until
-// the song reaches endPosition.
+// One part of the demo: its loader, run during start-up, and the two steps that RunPart
+// takes on every tick of the frame clock until the song reaches endPosition.
 struct PartSlot {
   void (*load)();
-  void (*run)();
-  uint32_t endPosition;  // the first song position of the next part
+  void (*tick)(uint32_t position, uint32_t row);       // every tick, drawn or not; may be null
+  uint32_t* (*draw)(uint32_t position, uint32_t row);  // a drawn tick: the frame to present
+  uint32_t endPosition;                                // the first song position of the next part
 };
 constexpr int32_t PartCount = 6;
+
+// Plays one part from the frame clock's reset until the song reaches its end position:
+// on every tick the song's position and row, then the tick; on a drawn tick the frame.
+void RunPart(const PartSlot& part);
 
 // What the command line adds to the driver; the defaults change nothing.
 struct DriverOptions {

@@ -44,6 +44,17 @@ void StartMusic() {
 
 }  // namespace
 
+void RunPart(const PartSlot& part) {
+  FrameClockReset();
+  while (MusicPosition() < part.endPosition) {
+    const uint32_t position = MusicPosition();
+    const uint32_t row = MusicRow();
+    if (part.tick != nullptr) part.tick(position, row);
+    if (!FramePump()) continue;
+    PresentFrame(part.draw(position, row));
+  }
+}
+
 int32_t RunDemo(const PartSlot (&parts)[PartCount]) {
   std::strcpy(DemoTitle, "'Veyrun' by Brankel");
   const DemoSettings demoSettings = DriverSettings();
@@ -57,7 +68,7 @@ int32_t RunDemo(const PartSlot (&parts)[PartCount]) {
   StartMusic();
   if (driverOptions.startPosition >= 0) StartAtPosition(uint32_t(driverOptions.startPosition));
   FrameClockStart(30);
-  for (const PartSlot& part : parts) part.run();
+  for (const PartSlot& part : parts) RunPart(part);
   DisplayRelease();
   Shutdown();
   return 0;

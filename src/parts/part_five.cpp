@@ -1,10 +1,8 @@
-// Part five, song positions 10 to 12: creatures swim over a lens layer, then a tunnel.
+// Part five, song positions 10 to 12: creatures swim over a lens layer, then a tunnel. Its
+// loader and its steps on the part's own record.
 #include "parts/part_five.h"
 
-#include "core/core.h"
-#include "data/data.h"
 #include "display/display.h"
-#include "music/music.h"
 #include "parts/entries.h"
 #include "parts/parts.h"
 
@@ -14,27 +12,27 @@ namespace {
 PartFiveState partFive;
 }
 
-void PartFiveLoad() {
-  LoadEntryImage(EntryId::Head, &partFive.head);
-  LoadEntryImage(EntryId::Body, &partFive.body);
-  LoadEntryImage(EntryId::Tail, &partFive.tail);
-  LoadEntryPixels(EntryId::LensTexture, partFive.lensTexture);
-  LoadEntryPixels(EntryId::TunnelTexture, partFive.tunnelTexture);
-  SeedCreatures(partFive);
-  BuildLensAndTunnelMaps(partFive);
-  BuildMasks(partFive);
+void PartFiveLoad(PartFiveState& state) {
+  LoadEntryImage(EntryId::Head, &state.head);
+  LoadEntryImage(EntryId::Body, &state.body);
+  LoadEntryImage(EntryId::Tail, &state.tail);
+  LoadEntryPixels(EntryId::LensTexture, state.lensTexture);
+  LoadEntryPixels(EntryId::TunnelTexture, state.tunnelTexture);
+  SeedCreatures(state);
+  BuildLensAndTunnelMaps(state);
+  BuildMasks(state);
 }
 
-void PartFiveRun() {
-  orvik::FrameClockReset();
-  while (orvik::MusicPosition() < 13) {
-    const uint32_t position = orvik::MusicPosition();
-    const uint32_t row = orvik::MusicRow();
-    PartFiveTick(partFive, position, row);
-    if (!orvik::FramePump()) continue;
-    orvik::PresentFrame(
-        PartFiveDraw(partFive, orvik::workFrame, orvik::secondFrame, position, row));
-  }
+void PartFiveLoad() {
+  PartFiveLoad(partFive);
+}
+
+void PartFiveTick(uint32_t position, uint32_t row) {
+  PartFiveTick(partFive, position, row);
+}
+
+uint32_t* PartFiveDraw(uint32_t position, uint32_t row) {
+  return PartFiveDraw(partFive, orvik::workFrame, orvik::secondFrame, position, row);
 }
 
 }  // namespace veyrun

@@ -1,5 +1,5 @@
-// Part five's state and its steps: ten creatures swimming in front of a lens layer and a
-// tunnel layer. The runner (part_five.cpp) only reads the song and the clock.
+// Part five's record and its steps on any such record: ten creatures swimming in front of
+// a lens layer and a tunnel layer.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +38,8 @@ struct PartFiveState {
   uint8_t tunnelU = 0, tunnelV = 0;
 };
 
+// Reads the sprites and the textures from the demo's library, then takes the steps below.
+void PartFiveLoad(PartFiveState& state);
 // Loader steps: the creatures' start from the shared generator, then the two maps and
 // the two masks (square roots, sines and arc tangents are spent here only).
 void SeedCreatures(PartFiveState& state);

@@ -1,6 +1,5 @@
-// Part four's state and its steps: the spinning, flat-filled mesh over scrolling strips.
-// The runner (part_four.cpp) only reads the song and the clock; everything it draws goes
-// through these, so a frame can be drawn from any state.
+// Part four's record and its steps on any such record: the spinning, flat-filled mesh over
+// scrolling strips, so that a frame can be drawn from any state.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +23,8 @@ struct PartFourState {
   double distance = 2048.0;  // viewer distance, 7 closer per tick from row 16 on, unbounded
 };
 
+// Reads the mesh, the background and the strips from the demo's library.
+void PartFourLoad(PartFourState& state);
 // Per tick, drawn or not: spin, and from row 16 on the approach and the glide.
 void PartFourTick(PartFourState& state, uint32_t row);
 // One drawn frame: background, strips (they advance per drawn frame), mesh, fade.

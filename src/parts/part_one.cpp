@@ -8,18 +8,15 @@
 #include "core/core.h"
 #include "display/display.h"
 #include "gfx/gfx.h"
-#include "music/music.h"
 #include "parts/entries.h"
 #include "parts/parts.h"
 
 namespace veyrun {
 
-PartOneImages partOneImages;
-
 namespace {
 
 using orvik::Pi;
-constexpr uint32_t EndPosition = 6;
+PartOneState partOne;
 
 // Person and role image of each credits position, 1 to 4.
 struct Credit {
@@ -27,16 +24,16 @@ struct Credit {
   const orvik::ImageRecord* role;
 };
 
-Credit CreditFor(const PartOneImages& images, uint32_t position) {
+Credit CreditFor(const PartOneState& state, uint32_t position) {
   switch (position) {
     case 1:
-      return {&images.morwendil, &images.music};
+      return {&state.morwendil, &state.music};
     case 2:
-      return {&images.tam, &images.code};
+      return {&state.tam, &state.code};
     case 3:
-      return {&images.hosket, &images.gfx};
+      return {&state.hosket, &state.gfx};
     default:
-      return {&images.puvell, &images.characters};
+      return {&state.puvell, &state.characters};
   }
 }
 
@@ -57,13 +54,13 @@ void CopyLayer(uint32_t* frame, const orvik::ImageRecord& layer, int32_t offset,
   }
 }
 
-void DrawCredits(const PartOneImages& images, const PartOneState& state, uint32_t* work,
-                 uint32_t* second) {
+void DrawCredits(const PartOneState& state, uint32_t* work, uint32_t* second, uint32_t position,
+                 int32_t row) {
   std::memset(work, 0xFF, orvik::WorkFrameBytes);
-  const std::array<int32_t, 3> offset = LayerOffsets(state.position, state.t);
-  CopyLayer(work, images.backLayer, offset[2], 94);
-  CopyLayer(work, images.middleLayer, offset[1], 122);
-  CopyLayer(work, images.frontLayer, offset[0], 77);
+  const std::array<int32_t, 3> offset = LayerOffsets(position, state.t);
+  CopyLayer(work, state.backLayer, offset[2], 94);
+  CopyLayer(work, state.middleLayer, offset[1], 122);
+  CopyLayer(work, state.frontLayer, offset[0], 77);
 
   // The flat picture holds no key colour, so whole rows can be copied.
   int32_t sourceRow[orvik::WorkHeight];
@@ -73,10 +70,9 @@ void DrawCredits(const PartOneImages& images, const PartOneState& state, uint32_
                 orvik::WorkWidth * 4);
   }
 
-  const int32_t row = static_cast<int32_t>(state.row);
   if (row < 15) orvik::BrightenFrame(second, static_cast<uint8_t>(16 * (15 - row)));
   if (row > 15) {
-    const Credit credit = CreditFor(images, state.position);
+    const Credit credit = CreditFor(state, position);
     int32_t level = 255;
     if (row < 47 && (orvik::rand() & 1)) level = 8 * row - 120;
     orvik::BlendSprite(second, *credit.person, 10, orvik::WorkHeight - credit.person->height,
@@ -87,13 +83,11 @@ void DrawCredits(const PartOneImages& images, const PartOneState& state, uint32_
 
 }  // namespace
 
-void PartOneTick(PartOneState& state, uint32_t position, uint32_t row) {
+void PartOneTick(PartOneState& state, uint32_t position) {
   ++state.phase;
   if (static_cast<int64_t>(position) != state.previous) state.t = 0;
   state.previous = position;
   ++state.t;
-  state.position = position;
-  state.row = row;
 }
 
 std::array<int32_t, 3> LayerOffsets(uint32_t position, int32_t t) {
@@ -122,22 +116,22 @@ void WobbleRows(uint8_t phase, int32_t* sourceRow) {
   }
 }
 
-void PartOneDraw(const PartOneImages& images, const PartOneState& state, uint32_t* work,
-                 uint32_t* second) {
-  const int32_t row = static_cast<int32_t>(state.row);
-  switch (state.position) {
+void PartOneDraw(const PartOneState& state, uint32_t* work, uint32_t* second, uint32_t position,
+                 uint32_t songRow) {
+  const int32_t row = static_cast<int32_t>(songRow);
+  switch (position) {
     case 0:
-      orvik::BlockCopy(second, images.groupLogo, orvik::WorkFrameBytes);
+      orvik::BlockCopy(second, state.groupLogo, orvik::WorkFrameBytes);
       if (row < 31) orvik::ScaleFrame(second, 8 * row);
       break;
     case 1:
     case 2:
     case 3:
     case 4:
-      DrawCredits(images, state, work, second);
+      DrawCredits(state, work, second, position, row);
       break;
     case 5:
-      orvik::BlockCopy(second, images.titleLogo, orvik::WorkFrameBytes);
+      orvik::BlockCopy(second, state.titleLogo, orvik::WorkFrameBytes);
       if (row < 15) orvik::BrightenFrame(second, static_cast<uint8_t>(16 * (15 - row)));
       if (row > 47) orvik::ScaleFrame(second, 16 * (63 - row));
       break;
@@ -147,35 +141,33 @@ void PartOneDraw(const PartOneImages& images, const PartOneState& state, uint32_
   }
 }
 
-void PartOneLoad() {
-  PartOneImages& im = partOneImages;
-  LoadEntryImage(EntryId::FrontLayer, &im.frontLayer);
-  LoadEntryImage(EntryId::MiddleLayer, &im.middleLayer);
-  LoadEntryImage(EntryId::BackLayer, &im.backLayer);
-  LoadEntryPixels(EntryId::GroupLogo, im.groupLogo);
-  LoadEntryPixels(EntryId::TitleLogo, im.titleLogo);
-  LoadEntryImage(EntryId::Music, &im.music);
-  LoadEntryImage(EntryId::Code, &im.code);
-  LoadEntryImage(EntryId::Gfx, &im.gfx);
-  LoadEntryImage(EntryId::Characters, &im.characters);
-  LoadEntryImage(EntryId::Tam, &im.tam);
-  LoadEntryImage(EntryId::Hosket, &im.hosket);
-  LoadEntryImage(EntryId::Morwendil, &im.morwendil);
-  LoadEntryImage(EntryId::Puvell, &im.puvell);
+void PartOneLoad(PartOneState& state) {
+  LoadEntryImage(EntryId::FrontLayer, &state.frontLayer);
+  LoadEntryImage(EntryId::MiddleLayer, &state.middleLayer);
+  LoadEntryImage(EntryId::BackLayer, &state.backLayer);
+  LoadEntryPixels(EntryId::GroupLogo, state.groupLogo);
+  LoadEntryPixels(EntryId::TitleLogo, state.titleLogo);
+  LoadEntryImage(EntryId::Music, &state.music);
+  LoadEntryImage(EntryId::Code, &state.code);
+  LoadEntryImage(EntryId::Gfx, &state.gfx);
+  LoadEntryImage(EntryId::Characters, &state.characters);
+  LoadEntryImage(EntryId::Tam, &state.tam);
+  LoadEntryImage(EntryId::Hosket, &state.hosket);
+  LoadEntryImage(EntryId::Morwendil, &state.morwendil);
+  LoadEntryImage(EntryId::Puvell, &state.puvell);
 }
 
-void PartOneRun() {
-  orvik::FrameClockReset();
-  PartOneState state;
-  for (;;) {
-    if (orvik::MusicPosition() >= EndPosition) return;
-    const uint32_t position = orvik::MusicPosition();
-    const uint32_t row = orvik::MusicRow();
-    PartOneTick(state, position, row);
-    if (!orvik::FramePump()) continue;
-    PartOneDraw(partOneImages, state, orvik::workFrame, orvik::secondFrame);
-    orvik::PresentFrame(orvik::secondFrame);
-  }
+void PartOneLoad() {
+  PartOneLoad(partOne);
+}
+
+void PartOneTick(uint32_t position, uint32_t) {
+  PartOneTick(partOne, position);
+}
+
+uint32_t* PartOneDraw(uint32_t position, uint32_t row) {
+  PartOneDraw(partOne, orvik::workFrame, orvik::secondFrame, position, row);
+  return orvik::secondFrame;
 }
 
 }  // namespace veyrun

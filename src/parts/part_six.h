@@ -1,6 +1,5 @@
-// Part six's state and its steps: glowing trails of six wriggling chains, through which a
-// background is seen, then the closing picture. The runner (part_six.cpp) only reads the
-// song and the clock.
+// Part six's record and its steps on any such record: glowing trails of six wriggling
+// chains, through which a background is seen, then the closing picture.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +32,8 @@ struct PartSixState {
   uint8_t frameCount = 0;                         // +1 per drawn frame, wrapping
 };
 
+// Takes the step below, then reads the pictures and the sprites from the demo's library.
+void PartSixLoad(PartSixState& state);
 // The zoom tables, the straight chains and the cleared glow buffers.
 void BuildPartSixTables(PartSixState& state);
 

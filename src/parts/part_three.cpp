@@ -7,18 +7,15 @@
 #include "core/core.h"
 #include "display/display.h"
 #include "gfx/gfx.h"
-#include "music/music.h"
 #include "parts/entries.h"
 #include "parts/parts.h"
 
 namespace veyrun {
 
-PartThreeData partThreeData;
-
 namespace {
 
 using orvik::Pi;
-constexpr uint32_t EndPosition = 9;
+PartThreeState partThree;
 constexpr int32_t FlowerWidth = EntryOf(EntryId::Flower1).width;
 constexpr int32_t FlowerLanded =
     orvik::WorkHeight - EntryOf(EntryId::Flower1).height;  // on the bottom edge
@@ -48,10 +45,10 @@ void InitTentacle(TentacleRecord& tentacle) {
   tentacle.centreX = 47;
   tentacle.centreY = 61;
   // Five straight chains 72 degrees apart, each tilted in depth; the turning curls them.
-  for (int32_t c = 0; c < ChainCount; ++c) {
+  for (int32_t c = 0; c < TentacleCount; ++c) {
     const double theta = c * Pi * 0.4;
     const double psi = c * Pi * 0.8;
-    for (int32_t k = 0; k < ChainPoints; ++k) {
+    for (int32_t k = 0; k < TentacleLength; ++k) {
       const double r = 1 + 7 * k;
       TentaclePoint& p = tentacle.points[c][k];
       p = {};
@@ -62,22 +59,19 @@ void InitTentacle(TentacleRecord& tentacle) {
   }
 }
 
-void PartThreeTick(PartThreeData& data, PartThreeState& state, uint32_t position, uint32_t row,
-                   uint32_t elapsedCentis) {
-  state.position = position;
-  state.row = row;
-  data.tentacle.phase = static_cast<uint8_t>(255 - elapsedCentis / 4);
+void PartThreeTick(PartThreeState& state, uint32_t elapsedCentis) {
+  state.tentacle.phase = static_cast<uint8_t>(255 - elapsedCentis / 4);
 }
 
-void RiseFlower(PartThreeState& state) {
-  if (state.flowerTop > FlowerLanded && state.row > 3 && state.position > 7) {
+void RiseFlower(PartThreeState& state, uint32_t position, uint32_t row) {
+  if (state.flowerTop > FlowerLanded && row > 3 && position > 7) {
     state.flowerTop -= 3;
   }
 }
 
 void TurnTentacle(TentacleRecord& tentacle) {
-  for (int32_t c = 0; c < ChainCount; ++c) {
-    for (int32_t k = 0; k < ChainPoints; ++k) {
+  for (int32_t c = 0; c < TentacleCount; ++c) {
+    for (int32_t k = 0; k < TentacleLength; ++k) {
       TentaclePoint& p = tentacle.points[c][k];
       const PointAngles t = AnglesOf(tentacle, k);
       orvik::TurnPoint(p.x, p.y, p.z, t.a, t.b, t.phi, &p.turnedX, &p.turnedY, &p.turnedZ);
@@ -100,18 +94,18 @@ void DrawTentaclePoint(uint32_t* frame, const TentacleRecord& tentacle, const Te
   }
 }
 
-void PartThreeDraw(PartThreeData& data, const PartThreeState& state, uint32_t* frame) {
-  orvik::BlockCopy(frame, data.background, orvik::WorkFrameBytes);
-  TurnTentacle(data.tentacle);
-  for (const auto& chain : data.tentacle.points) {
-    for (const TentaclePoint& p : chain) DrawTentaclePoint(frame, data.tentacle, p);
+void PartThreeDraw(PartThreeState& state, uint32_t* frame, uint32_t position, uint32_t songRow) {
+  orvik::BlockCopy(frame, state.background, orvik::WorkFrameBytes);
+  TurnTentacle(state.tentacle);
+  for (const auto& chain : state.tentacle.points) {
+    for (const TentaclePoint& p : chain) DrawTentaclePoint(frame, state.tentacle, p);
   }
 
-  const int32_t row = static_cast<int32_t>(state.row);
-  if (state.position == 8) {
+  const int32_t row = static_cast<int32_t>(songRow);
+  if (position == 8) {
     // Two rows in every sixteen show the second image; rows 0 and 1 count as negative.
     const int32_t beat = (row - 2) % 16;
-    const orvik::ImageRecord& flower = (beat == 1 || beat == 2) ? data.flower2 : data.flower1;
+    const orvik::ImageRecord& flower = (beat == 1 || beat == 2) ? state.flower2 : state.flower1;
     const int32_t x = orvik::WorkWidth - FlowerWidth;
     if (state.flowerTop <= FlowerLanded) {
       orvik::AddSprite(frame, flower, x, state.flowerTop);
@@ -121,34 +115,33 @@ void PartThreeDraw(PartThreeData& data, const PartThreeState& state, uint32_t* f
                                    static_cast<uint8_t>(16 * row));
     }
   }
-  if (state.position == 7 && row < 7) {
+  if (position == 7 && row < 7) {
     orvik::BrightenFrame(frame, static_cast<uint8_t>(32 * (7 - row)));
   }
-  if (state.position == 8 && row > 47) orvik::ScaleFrame(frame, 16 * (63 - row));
+  if (position == 8 && row > 47) orvik::ScaleFrame(frame, 16 * (63 - row));
+}
+
+void PartThreeLoad(PartThreeState& state) {
+  LoadEntryImage(EntryId::TentacleSprite, &state.tentacle.sprite);
+  InitTentacle(state.tentacle);
+  LoadEntryPixels(EntryId::PartThreeBackground, state.background);
+  LoadEntryImage(EntryId::Flower1, &state.flower1);
+  LoadEntryImage(EntryId::Flower2, &state.flower2);
 }
 
 void PartThreeLoad() {
-  PartThreeData& d = partThreeData;
-  LoadEntryImage(EntryId::TentacleSprite, &d.tentacle.sprite);
-  InitTentacle(d.tentacle);
-  LoadEntryPixels(EntryId::PartThreeBackground, d.background);
-  LoadEntryImage(EntryId::Flower1, &d.flower1);
-  LoadEntryImage(EntryId::Flower2, &d.flower2);
+  PartThreeLoad(partThree);
 }
 
-void PartThreeRun() {
-  orvik::FrameClockReset();
-  PartThreeState state;
-  for (;;) {
-    if (orvik::MusicPosition() >= EndPosition) return;
-    const uint32_t position = orvik::MusicPosition();
-    const uint32_t row = orvik::MusicRow();
-    PartThreeTick(partThreeData, state, position, row, orvik::elapsedCentis);
-    if (!orvik::FramePump()) continue;
-    RiseFlower(state);
-    PartThreeDraw(partThreeData, state, orvik::workFrame);
-    orvik::PresentFrame(orvik::workFrame);
-  }
+// The clock as the last pump left it: on the first pass, the previous part's last pump.
+void PartThreeTick(uint32_t, uint32_t) {
+  PartThreeTick(partThree, orvik::elapsedCentis);
+}
+
+uint32_t* PartThreeDraw(uint32_t position, uint32_t row) {
+  RiseFlower(partThree, position, row);
+  PartThreeDraw(partThree, orvik::workFrame, position, row);
+  return orvik::workFrame;
 }
 
 }  // namespace veyrun

@@ -1,5 +1,5 @@
-// Part three's creature, images and per-tick state, and its drawing, apart from the runner,
-// so that a frame can be drawn from any given state.
+// Part three's record, its creature, images and per-tick state, and its steps on any such
+// record, so that a frame can be drawn from any given state.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +9,8 @@
 
 namespace veyrun {
 
-constexpr int32_t ChainCount = 5;
-constexpr int32_t ChainPoints = 30;
+constexpr int32_t TentacleCount = 5;
+constexpr int32_t TentacleLength = 30;  // points, 0 at the centre
 
 // A point of a chain: its model position and the position as last turned.
 struct TentaclePoint {
@@ -22,22 +22,19 @@ struct TentacleRecord {
   uint8_t phase;     // animation phase, 256 steps per turn, set from the clock
   double phaseStep;  // phase difference between neighbouring points of a chain
   orvik::ImageRecord sprite;
-  TentaclePoint points[ChainCount][ChainPoints];
+  TentaclePoint points[TentacleCount][TentacleLength];
   int32_t centreX, centreY;  // screen position of the creature's centre
 };
 
-struct PartThreeData {
-  TentacleRecord tentacle;
-  uint32_t background[orvik::WorkPixels];
-  orvik::ImageRecord flower1, flower2;  // additive
-};
-extern PartThreeData partThreeData;
-
 struct PartThreeState {
-  int32_t flowerTop = 202;  // the rising flower's top row
-  uint32_t position = 0;
-  uint32_t row = 0;
+  TentacleRecord tentacle{};
+  uint32_t background[orvik::WorkPixels]{};
+  orvik::ImageRecord flower1{}, flower2{};  // additive
+  int32_t flowerTop = 202;                  // the rising flower's top row
 };
+
+// Reads the images from the demo's library and sets up the creature.
+void PartThreeLoad(PartThreeState& state);
 
 // The three angles of point k of a chain (256 steps per turn).
 struct PointAngles {
@@ -52,10 +49,9 @@ double PointSize(double z);
 void InitTentacle(TentacleRecord& tentacle);
 
 // Once per pass, drawn or not: the phase follows the clock (hundredths of a second).
-void PartThreeTick(PartThreeData& data, PartThreeState& state, uint32_t position, uint32_t row,
-                   uint32_t elapsedCentis);
+void PartThreeTick(PartThreeState& state, uint32_t elapsedCentis);
 // Once per drawn frame, before drawing: the flower rises in the second song position.
-void RiseFlower(PartThreeState& state);
+void RiseFlower(PartThreeState& state, uint32_t position, uint32_t row);
 
 // Turns every point and draws one (turned) point; sprites that would touch an edge of the
 // frame are left out.
@@ -63,6 +59,6 @@ void TurnTentacle(TentacleRecord& tentacle);
 void DrawTentaclePoint(uint32_t* frame, const TentacleRecord& tentacle, const TentaclePoint& p);
 
 // Draws the frame; rewrites the turned points.
-void PartThreeDraw(PartThreeData& data, const PartThreeState& state, uint32_t* frame);
+void PartThreeDraw(PartThreeState& state, uint32_t* frame, uint32_t position, uint32_t row);
 
 }  // namespace veyrun

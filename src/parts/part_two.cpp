@@ -5,17 +5,14 @@
 #include "core/core.h"
 #include "display/display.h"
 #include "gfx/gfx.h"
-#include "music/music.h"
 #include "parts/entries.h"
 #include "parts/parts.h"
 
 namespace veyrun {
 
-PartTwoData partTwoData;
-
 namespace {
 
-constexpr uint32_t EndPosition = 7;
+PartTwoState partTwo;
 constexpr double RandUnit = 3.0518509447574615e-05;  // about 1 / 32767
 
 }  // namespace
@@ -26,16 +23,14 @@ Particle NewParticle() {
   return {0.0, 0.0, r1 * RandUnit * 3.0 + 1.0, -(r2 * RandUnit * 1.5 + 1.0)};
 }
 
-void PartTwoTick(PartTwoState& state, Particle* particles, uint32_t position, uint32_t row) {
-  state.position = position;
-  state.row = row;
+void PartTwoTick(PartTwoState& state) {
   state.angle += 2;
   if (state.px > 50) {
     --state.px;
     --state.ox;
   }
   for (int32_t i = 0; i < ParticleCount; ++i) {
-    Particle& p = particles[i];
+    Particle& p = state.particles[i];
     p.x += 0.5 * p.vx;
     p.y += 0.5 * p.vy;
     p.vy += 0.075;
@@ -43,13 +38,13 @@ void PartTwoTick(PartTwoState& state, Particle* particles, uint32_t position, ui
   }
 }
 
-void PartTwoDraw(const PartTwoData& data, const PartTwoState& state, uint32_t* frame) {
-  orvik::BlockCopy(frame, data.background, orvik::WorkFrameBytes);
-  orvik::AddSpriteRotated(frame, data.spinner, state.px, 150, state.angle, 1.0f);
+void PartTwoDraw(const PartTwoState& state, uint32_t* frame, uint32_t position, uint32_t songRow) {
+  orvik::BlockCopy(frame, state.background, orvik::WorkFrameBytes);
+  orvik::AddSpriteRotated(frame, state.spinner, state.px, 150, state.angle, 1.0f);
 
   // The fades act on the picture and the spinning image; the particles glow on top.
-  const int32_t row = static_cast<int32_t>(state.row);
-  if (state.position == 6) {
+  const int32_t row = static_cast<int32_t>(songRow);
+  if (position == 6) {
     if (row > 56) {
       orvik::BrightenFrame(frame, static_cast<uint8_t>(32 * (row - 56) - 1));
     } else if (row < 15) {
@@ -57,35 +52,33 @@ void PartTwoDraw(const PartTwoData& data, const PartTwoState& state, uint32_t* f
     }
   }
 
-  for (const Particle& p : data.particles) {
+  for (const Particle& p : state.particles) {
     const int32_t sx = static_cast<int32_t>(state.ox + p.x);
     const int32_t sy = static_cast<int32_t>(state.oy + p.y);
     // A particle low in the frame may reach below its last row; only its rows inside are
     // drawn.
-    if (sx < 317 && sy < 199) orvik::AddSpriteClipped(frame, data.particle, sx, sy);
+    if (sx < 317 && sy < 199) orvik::AddSpriteClipped(frame, state.particle, sx, sy);
   }
+}
+
+void PartTwoLoad(PartTwoState& state) {
+  LoadEntryPixels(EntryId::PartTwoBackground, state.background);
+  LoadEntryImage(EntryId::Spinner, &state.spinner);
+  LoadEntryImage(EntryId::Particle, &state.particle);
+  for (Particle& p : state.particles) p = NewParticle();
 }
 
 void PartTwoLoad() {
-  PartTwoData& d = partTwoData;
-  LoadEntryPixels(EntryId::PartTwoBackground, d.background);
-  LoadEntryImage(EntryId::Spinner, &d.spinner);
-  LoadEntryImage(EntryId::Particle, &d.particle);
-  for (Particle& p : d.particles) p = NewParticle();
+  PartTwoLoad(partTwo);
 }
 
-void PartTwoRun() {
-  orvik::FrameClockReset();
-  PartTwoState state;
-  for (;;) {
-    if (orvik::MusicPosition() >= EndPosition) return;
-    const uint32_t position = orvik::MusicPosition();
-    const uint32_t row = orvik::MusicRow();
-    PartTwoTick(state, partTwoData.particles, position, row);
-    if (!orvik::FramePump()) continue;
-    PartTwoDraw(partTwoData, state, orvik::workFrame);
-    orvik::PresentFrame(orvik::workFrame);
-  }
+void PartTwoTick(uint32_t, uint32_t) {
+  PartTwoTick(partTwo);
+}
+
+uint32_t* PartTwoDraw(uint32_t position, uint32_t row) {
+  PartTwoDraw(partTwo, orvik::workFrame, position, row);
+  return orvik::workFrame;
 }
 
 }  // namespace veyrun

@@ -1,5 +1,5 @@
-// Part two's images and particles, its per-tick state and its drawing, apart from the
-// runner, so that a frame can be drawn from any given state.
+// Part two's record, its images, particles and per-tick state, and its steps on any such
+// record, so that a frame can be drawn from any given state.
 #pragma once
 
 #include <cstdint>
@@ -15,29 +15,26 @@ struct Particle {
 };
 constexpr int32_t ParticleCount = 15;
 
-struct PartTwoData {
-  uint32_t background[orvik::WorkPixels];
-  orvik::ImageRecord spinner;   // additive, turns over the background
-  orvik::ImageRecord particle;  // additive
-  Particle particles[ParticleCount];
-};
-extern PartTwoData partTwoData;
-
 struct PartTwoState {
+  uint32_t background[orvik::WorkPixels]{};
+  orvik::ImageRecord spinner{};   // additive, turns over the background
+  orvik::ImageRecord particle{};  // additive
+  Particle particles[ParticleCount]{};
   int32_t px = 363;  // centre column of the spinning image
   int32_t ox = 378;  // emitter column and row
   int32_t oy = 191;
   uint8_t angle = 0;  // 256 steps per turn
-  uint32_t position = 0;
-  uint32_t row = 0;
 };
+
+// Reads the images from the demo's library and makes every particle a new one.
+void PartTwoLoad(PartTwoState& state);
 
 // A particle thrown up and to the right from the emitter; draws two values of rand().
 Particle NewParticle();
 
-// One pass of the runner, drawn or not: turns, travels and steps the particles.
-void PartTwoTick(PartTwoState& state, Particle* particles, uint32_t position, uint32_t row);
+// One pass, drawn or not: turns, travels and steps the particles.
+void PartTwoTick(PartTwoState& state);
 
-void PartTwoDraw(const PartTwoData& data, const PartTwoState& state, uint32_t* frame);
+void PartTwoDraw(const PartTwoState& state, uint32_t* frame, uint32_t position, uint32_t row);
 
 }  // namespace veyrun

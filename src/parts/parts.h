@@ -1,6 +1,11 @@
-// The six parts of the demo: each a loader run during start-up and a runner that
-// draws until the song reaches the first position of the next part.
+// The six parts of the demo. Each has a loader, run during start-up, and two steps that
+// the shared runner takes until the song reaches the first position of the next part: a
+// tick on every tick of the frame clock and a draw on every drawn one, which returns the
+// frame to present. These work on the part's own record, private to its file; the part's
+// header has the same steps on any record.
 #pragma once
+
+#include <cstdint>
 
 #include "core/core.h"
 
@@ -10,17 +15,23 @@ namespace veyrun {
 extern const orvik::PartSlot demoParts[orvik::PartCount];
 
 void PartOneLoad();
-void PartOneRun();  // song positions 0 to 5
+void PartOneTick(uint32_t position, uint32_t row);
+uint32_t* PartOneDraw(uint32_t position, uint32_t row);
 void PartTwoLoad();
-void PartTwoRun();  // position 6
+void PartTwoTick(uint32_t position, uint32_t row);
+uint32_t* PartTwoDraw(uint32_t position, uint32_t row);
 void PartThreeLoad();
-void PartThreeRun();  // positions 7 and 8
+void PartThreeTick(uint32_t position, uint32_t row);
+uint32_t* PartThreeDraw(uint32_t position, uint32_t row);
 void PartFourLoad();
-void PartFourRun();  // position 9
+void PartFourTick(uint32_t position, uint32_t row);
+uint32_t* PartFourDraw(uint32_t position, uint32_t row);
 void PartFiveLoad();
-void PartFiveRun();  // positions 10 to 12
+void PartFiveTick(uint32_t position, uint32_t row);
+uint32_t* PartFiveDraw(uint32_t position, uint32_t row);
+// Part six moves only on drawn frames: it has no tick.
 void PartSixLoad();
-void PartSixRun();  // positions 13 to 16
+uint32_t* PartSixDraw(uint32_t position, uint32_t row);
 
 // The two turning angles (256 steps per turn) that sweep the 3D chains at phase t: a
 // fast and a slow swing summed, the other way round for the second.

@@ -44,17 +44,17 @@ TEST(PartOneLayers, OffsetsFollowTheTicksAndStayInsideTheLayers) {
 }
 
 TEST(PartOneTick, CountsPassesPerPositionAndInAll) {
-  PartOneState state;
+  const auto state = std::make_unique<PartOneState>();
   const uint32_t positions[] = {0, 0, 0, 1, 1, 2};
   const int32_t expectedT[] = {1, 2, 3, 1, 2, 1};
   for (int32_t i = 0; i < 6; ++i) {
-    veyrun::PartOneTick(state, positions[i], 7);
-    EXPECT_EQ(state.t, expectedT[i]) << "pass " << i;
-    EXPECT_EQ(state.phase, i + 1);
+    veyrun::PartOneTick(*state, positions[i]);
+    EXPECT_EQ(state->t, expectedT[i]) << "pass " << i;
+    EXPECT_EQ(state->phase, i + 1);
   }
-  for (int32_t i = 0; i < 250; ++i) veyrun::PartOneTick(state, 2, 0);
-  EXPECT_EQ(state.phase, 0);  // 256 passes wrap
-  EXPECT_EQ(state.t, 251);
+  for (int32_t i = 0; i < 250; ++i) veyrun::PartOneTick(*state, 2);
+  EXPECT_EQ(state->phase, 0);  // 256 passes wrap
+  EXPECT_EQ(state->t, 251);
 }
 
 TEST(PartOneWobble, ShiftsRowsByTheAmplitudeAndHoldsThemInTheFrame) {
@@ -85,7 +85,7 @@ TEST(PartOneWobble, ShiftsRowsByTheAmplitudeAndHoldsThemInTheFrame) {
 // Images whose pixels tell where they come from: a layer pixel holds its column and the
 // layer's number, and every seventh column of a layer is transparent.
 struct PartOneFixture : testing::Test {
-  std::unique_ptr<veyrun::PartOneImages> images = std::make_unique<veyrun::PartOneImages>();
+  std::unique_ptr<PartOneState> state = std::make_unique<PartOneState>();
   std::vector<SolidImage> owned;
   std::vector<uint32_t> work = std::vector<uint32_t>(orvik::WorkPixels);
   std::vector<uint32_t> second = std::vector<uint32_t>(orvik::WorkPixels, 0x00777777);
@@ -106,29 +106,26 @@ struct PartOneFixture : testing::Test {
 
   void SetUp() override {
     owned.reserve(16);
-    images->frontLayer = Layer(1, EntryId::FrontLayer);
-    images->middleLayer = Layer(2, EntryId::MiddleLayer);
-    images->backLayer = Layer(3, EntryId::BackLayer);
-    std::fill_n(images->groupLogo, orvik::WorkPixels, 0x00804020);
-    std::fill_n(images->titleLogo, orvik::WorkPixels, 0x00406080);
-    images->music = Solid(EntryId::Music, 0x00FF0000);
-    images->code = Solid(EntryId::Code, 0x0000FF00);
-    images->gfx = Solid(EntryId::Gfx, 0x000000FF);
-    images->characters = Solid(EntryId::Characters, 0x00FFFF00);
-    images->tam = Solid(EntryId::Tam, 0x00102030);
-    images->hosket = Solid(EntryId::Hosket, 0x00203040);
-    images->morwendil = Solid(EntryId::Morwendil, 0x00304050);
-    images->puvell = Solid(EntryId::Puvell, 0x00405060);
+    state->frontLayer = Layer(1, EntryId::FrontLayer);
+    state->middleLayer = Layer(2, EntryId::MiddleLayer);
+    state->backLayer = Layer(3, EntryId::BackLayer);
+    std::fill_n(state->groupLogo, orvik::WorkPixels, 0x00804020);
+    std::fill_n(state->titleLogo, orvik::WorkPixels, 0x00406080);
+    state->music = Solid(EntryId::Music, 0x00FF0000);
+    state->code = Solid(EntryId::Code, 0x0000FF00);
+    state->gfx = Solid(EntryId::Gfx, 0x000000FF);
+    state->characters = Solid(EntryId::Characters, 0x00FFFF00);
+    state->tam = Solid(EntryId::Tam, 0x00102030);
+    state->hosket = Solid(EntryId::Hosket, 0x00203040);
+    state->morwendil = Solid(EntryId::Morwendil, 0x00304050);
+    state->puvell = Solid(EntryId::Puvell, 0x00405060);
     orvik::ResetRand();
   }
 
   void Draw(uint32_t position, uint32_t row, int32_t t = 10, uint8_t phase = 40) {
-    PartOneState state;
-    state.position = position;
-    state.row = row;
-    state.t = t;
-    state.phase = phase;
-    veyrun::PartOneDraw(*images, state, work.data(), second.data());
+    state->t = t;
+    state->phase = phase;
+    veyrun::PartOneDraw(*state, work.data(), second.data(), position, row);
   }
   uint32_t SecondAt(int32_t x, int32_t y) const { return second[y * 320 + x]; }
 };

@@ -15,20 +15,20 @@ using veyrun::PartThreeState;
 using veyrun::TentaclePoint;
 
 struct PartThreeFixture : testing::Test {
-  std::unique_ptr<veyrun::PartThreeData> data = std::make_unique<veyrun::PartThreeData>();
+  std::unique_ptr<PartThreeState> record = std::make_unique<PartThreeState>();
+  PartThreeState& state = *record;
   SolidImage sprite{veyrun::EntryId::TentacleSprite, 0x00101010};
   SolidImage flower1{veyrun::EntryId::Flower1, 0x00200000};
   SolidImage flower2{veyrun::EntryId::Flower2, 0x00002000};
   GuardedFrame frame{0};
-  PartThreeState state;
 
   void SetUp() override {
     orvik::InitTables();
-    veyrun::InitTentacle(data->tentacle);
-    data->tentacle.sprite = sprite.record;
-    std::fill_n(data->background, orvik::WorkPixels, 0x00080808);
-    data->flower1 = flower1.record;
-    data->flower2 = flower2.record;
+    veyrun::InitTentacle(state.tentacle);
+    state.tentacle.sprite = sprite.record;
+    std::fill_n(state.background, orvik::WorkPixels, 0x00080808);
+    state.flower1 = flower1.record;
+    state.flower2 = flower2.record;
   }
 };
 
@@ -36,32 +36,32 @@ TEST_F(PartThreeFixture, PhaseFallsWithTheElapsedHundredths) {
   const uint32_t elapsed[] = {0, 3, 4, 1020, 1024, 4000000000u};
   const int32_t phase[] = {255, 255, 254, 0, 255, (255 - 1000000000) & 255};
   for (int32_t i = 0; i < 6; ++i) {
-    veyrun::PartThreeTick(*data, state, 7, 0, elapsed[i]);
-    EXPECT_EQ(data->tentacle.phase, phase[i]) << elapsed[i];
+    veyrun::PartThreeTick(state, elapsed[i]);
+    EXPECT_EQ(state.tentacle.phase, phase[i]) << elapsed[i];
   }
 }
 
 TEST_F(PartThreeFixture, AnglesAlongAChain) {
-  data->tentacle.phase = 0;
-  const veyrun::PointAngles centre = veyrun::AnglesOf(data->tentacle, 0);
+  state.tentacle.phase = 0;
+  const veyrun::PointAngles centre = veyrun::AnglesOf(state.tentacle, 0);
   EXPECT_EQ(centre.phi, 0);
   EXPECT_EQ(centre.a, 192);
   EXPECT_EQ(centre.b, 192);
-  EXPECT_EQ(veyrun::AnglesOf(data->tentacle, 29).phi, 198);
-  data->tentacle.phase = 100;
-  EXPECT_EQ(veyrun::AnglesOf(data->tentacle, 1).phi, 98);
+  EXPECT_EQ(veyrun::AnglesOf(state.tentacle, 29).phi, 198);
+  state.tentacle.phase = 100;
+  EXPECT_EQ(veyrun::AnglesOf(state.tentacle, 1).phi, 98);
 }
 
 TEST_F(PartThreeFixture, TurningTheCentrePointAtPhaseZero) {
   // Chain 0, point 0 is (1, 0, 0); A = B = 192 and phi = 0 turn it onto (0, -1, 0).
-  data->tentacle.phase = 0;
-  veyrun::TurnTentacle(data->tentacle);
-  const TentaclePoint& p = data->tentacle.points[0][0];
+  state.tentacle.phase = 0;
+  veyrun::TurnTentacle(state.tentacle);
+  const TentaclePoint& p = state.tentacle.points[0][0];
   EXPECT_NEAR(p.turnedX, 0.0, 1e-6);
   EXPECT_NEAR(p.turnedY, -1.0, 1e-6);
   EXPECT_NEAR(p.turnedZ, 0.0, 1e-6);
   // Turning keeps every point's distance from the centre.
-  for (const auto& chain : data->tentacle.points) {
+  for (const auto& chain : state.tentacle.points) {
     for (const TentaclePoint& q : chain) {
       EXPECT_NEAR(std::hypot(q.turnedX, q.turnedY, q.turnedZ), std::hypot(q.x, q.y, q.z), 1e-3);
     }
@@ -85,9 +85,9 @@ TEST_F(PartThreeFixture, PointSpritesAreDrawnWholeAndClearOfTheEdges) {
   };
   for (const Case& c : cases) {
     frame = GuardedFrame{0};
-    data->tentacle.centreX = c.cx;
-    data->tentacle.centreY = c.cy;
-    veyrun::DrawTentaclePoint(frame.data(), data->tentacle, TentaclePoint{});
+    state.tentacle.centreX = c.cx;
+    state.tentacle.centreY = c.cy;
+    veyrun::DrawTentaclePoint(frame.data(), state.tentacle, TentaclePoint{});
     int32_t lit = 0;
     for (int32_t y = 0; y < 200; ++y) {
       for (int32_t x = 0; x < 320; ++x) {
@@ -104,18 +104,16 @@ TEST_F(PartThreeFixture, PointSpritesAreDrawnWholeAndClearOfTheEdges) {
   }
   // A point nearer than the size rule's limit is drawn at 32 x 32, a farther one not at all.
   frame = GuardedFrame{0};
-  data->tentacle.centreX = 100;
-  data->tentacle.centreY = 100;
-  veyrun::DrawTentaclePoint(frame.data(), data->tentacle, TentaclePoint{0, 0, 0, 0, 0, 211.0});
+  state.tentacle.centreX = 100;
+  state.tentacle.centreY = 100;
+  veyrun::DrawTentaclePoint(frame.data(), state.tentacle, TentaclePoint{0, 0, 0, 0, 0, 211.0});
   EXPECT_EQ(frame.at(100, 100), 0x00101010u - 0x00010101u) << "level 255";
   EXPECT_NE(frame.at(100 - 16 + 1, 100 - 16 + 1), 0u);
 }
 
 TEST_F(PartThreeFixture, FlowerRisesInTheSecondPositionFromRow4) {
   const auto pass = [&](uint32_t position, uint32_t row) {
-    state.position = position;
-    state.row = row;
-    veyrun::RiseFlower(state);
+    veyrun::RiseFlower(state, position, row);
   };
   pass(7, 30);
   EXPECT_EQ(state.flowerTop, 202);
@@ -129,7 +127,7 @@ TEST_F(PartThreeFixture, FlowerRisesInTheSecondPositionFromRow4) {
 
 TEST_F(PartThreeFixture, FlowerImagesFlashesAndFade) {
   // A creature out of sight, so that only the background and the flower show.
-  data->tentacle.centreX = -5000;
+  state.tentacle.centreX = -5000;
   const uint32_t background = 0x00080808;
   struct Case {
     uint32_t position, row;
@@ -151,10 +149,8 @@ TEST_F(PartThreeFixture, FlowerImagesFlashesAndFade) {
   };
   for (const Case& c : cases) {
     frame = GuardedFrame{0};
-    state.position = c.position;
-    state.row = c.row;
     state.flowerTop = c.flowerTop;
-    veyrun::PartThreeDraw(*data, state, frame.data());
+    veyrun::PartThreeDraw(state, frame.data(), c.position, c.row);
     EXPECT_EQ(frame.at(260, 199), c.inFlower) << c.position << ", row " << c.row;
     EXPECT_EQ(frame.at(260, std::min(c.flowerTop, 200) - 1), c.above)
         << c.position << ", row " << c.row;

@@ -26,14 +26,14 @@ TEST(PartTwoParticles, NewParticlesTakeTwoRandomNumbersInOrder) {
 }
 
 TEST(PartTwoTick, ImageAndEmitterTravelInAndStopAtColumn50) {
-  Particle particles[veyrun::ParticleCount] = {};
-  PartTwoState state;
-  veyrun::PartTwoTick(state, particles, 6, 0);
+  const auto record = std::make_unique<PartTwoState>();
+  PartTwoState& state = *record;
+  veyrun::PartTwoTick(state);
   EXPECT_EQ(state.px, 362);
   EXPECT_EQ(state.ox, 377);
   EXPECT_EQ(state.angle, 2);
   for (int32_t pass = 2; pass <= 400; ++pass) {
-    veyrun::PartTwoTick(state, particles, 6, 0);
+    veyrun::PartTwoTick(state);
     if (pass == 313) {
       EXPECT_EQ(state.px, 50);
     }
@@ -46,14 +46,14 @@ TEST(PartTwoTick, ImageAndEmitterTravelInAndStopAtColumn50) {
 
 TEST(PartTwoTick, ParticlesFallBackAndAreRenewedNoLowerThan10BelowTheEmitter) {
   orvik::ResetRand();
-  Particle particles[veyrun::ParticleCount];
-  for (Particle& p : particles) p = veyrun::NewParticle();
-  PartTwoState state;
+  const auto record = std::make_unique<PartTwoState>();
+  Particle* particles = record->particles;
+  for (Particle& p : record->particles) p = veyrun::NewParticle();
   int32_t renewed = 0;
   for (int32_t pass = 0; pass < 1000; ++pass) {
     const Particle before = particles[0];
-    veyrun::PartTwoTick(state, particles, 6, 0);
-    for (const Particle& p : particles) {
+    veyrun::PartTwoTick(*record);
+    for (const Particle& p : record->particles) {
       ASSERT_LE(p.y, 10.0);
       ASSERT_GE(p.vx, 1.0);
       ASSERT_LE(p.vx, 4.0);
@@ -70,28 +70,29 @@ TEST(PartTwoTick, ParticlesFallBackAndAreRenewedNoLowerThan10BelowTheEmitter) {
 }
 
 struct PartTwoFixture : testing::Test {
-  std::unique_ptr<veyrun::PartTwoData> data = std::make_unique<veyrun::PartTwoData>();
+  std::unique_ptr<PartTwoState> state = std::make_unique<PartTwoState>();
   SolidImage spinner{veyrun::EntryId::Spinner, 0x00202020};
   SolidImage particle{veyrun::EntryId::Particle, 0x00400000};
   GuardedFrame frame{0};
 
   void SetUp() override {
     orvik::InitTables();  // the rotated sprite steps through the angle tables
-    std::fill_n(data->background, orvik::WorkPixels, 0x00102030);
-    data->spinner = spinner.record;
-    data->particle = particle.record;
+    std::fill_n(state->background, orvik::WorkPixels, 0x00102030);
+    state->spinner = spinner.record;
+    state->particle = particle.record;
     // Parked far off the frame unless a test places them.
-    for (Particle& p : data->particles) p = {1000.0, 0.0, 1.0, -1.0};
+    for (Particle& p : state->particles) p = {1000.0, 0.0, 1.0, -1.0};
   }
-  void Draw(const PartTwoState& state) { veyrun::PartTwoDraw(*data, state, frame.data()); }
+  void Draw(uint32_t position, uint32_t row) {
+    veyrun::PartTwoDraw(*state, frame.data(), position, row);
+  }
 };
 
 TEST_F(PartTwoFixture, FirstFrameShowsOnlyTheLeftEdgeOfTheImageAtTheRightBorder) {
   orvik::ResetRand();
-  for (Particle& p : data->particles) p = veyrun::NewParticle();
-  PartTwoState state;
-  veyrun::PartTwoTick(state, data->particles, 6, 20);
-  Draw(state);
+  for (Particle& p : state->particles) p = veyrun::NewParticle();
+  veyrun::PartTwoTick(*state);
+  Draw(6, 20);
   int32_t firstChanged = 320;
   for (int32_t y = 0; y < 200; ++y) {
     for (int32_t x = 0; x < 320; ++x) {
@@ -117,15 +118,13 @@ TEST_F(PartTwoFixture, ParticlesAreDrawnOnlyWhereTheyLieInsideTheFrame) {
       {251.9, 0.0, 3, true},   // column 316: its four columns end at 319
       {252.0, 0.0, 0, false},  // column 317 is not drawn
   };
-  PartTwoState state;
-  state.px = -500;  // the spinning image out of the way
-  state.ox = 65;
-  state.row = 30;
+  state->px = -500;  // the spinning image out of the way
+  state->ox = 65;
   for (const Case& c : cases) {
     SetUp();
     frame = GuardedFrame{0};
-    data->particles[0] = {c.x, c.y, 1.0, -1.0};
-    Draw(state);
+    state->particles[0] = {c.x, c.y, 1.0, -1.0};
+    Draw(0, 30);
     const int32_t sx = static_cast<int32_t>(65 + c.x), sy = static_cast<int32_t>(191 + c.y);
     int32_t rows = 0;
     for (int32_t y = std::max(sy, 0); y < 200; ++y) {
@@ -148,14 +147,11 @@ TEST_F(PartTwoFixture, FadesInAndFlashesOutUnderTheParticles) {
       {6, 63, 0x00EFFFFF},                       // 223 added
       {7, 63, 0x00102030},                       // only in position 6
   };
-  PartTwoState state;
-  state.px = -500;
-  state.ox = 65;
-  data->particles[0] = {100.0, 0.0, 1.0, -1.0};
+  state->px = -500;
+  state->ox = 65;
+  state->particles[0] = {100.0, 0.0, 1.0, -1.0};
   for (const Case& c : cases) {
-    state.position = c.position;
-    state.row = c.row;
-    Draw(state);
+    Draw(c.position, c.row);
     EXPECT_EQ(frame.at(300, 10), c.background) << "row " << c.row;
     // The particle is drawn after the fade, at its full colour over the faded picture.
     const uint32_t red = std::min<uint32_t>(255, (c.background >> 16) + 0x40);
