@@ -15,6 +15,7 @@
 #include "music/music.h"
 #include "parts/parts.h"
 #include "platform/backends.h"
+#include "platform/host_paths.h"
 
 namespace {
 
@@ -24,8 +25,9 @@ const char* const usage =
     "\n"
     "  --help              show this text and exit\n"
     "  --version           show the version and exit\n"
-    "  --data DIR          look for vey.xm and vey.dat in DIR (default: the working directory,\n"
-    "                      or the installed data folder when the working directory has neither)\n"
+    "  --data DIR          look for vey.xm and vey.dat in DIR (default: the working directory;\n"
+    "                      when it has neither, the program's folder, then the installed data\n"
+    "                      folder, share/veyrun beside the program's bin folder)\n"
     "  --mode TEXT         preselect the display mode TEXT, e.g. 640x480x16 or\n"
     "                      \"640x480x16 interlaced\"\n"
     "  --go                press GO! at once\n"
@@ -94,12 +96,22 @@ bool IsModeText(const std::string& text) {
   return false;
 }
 
-// An installed program finds its data in the data folder, unless the working directory
-// holds a module or a library of its own.
 bool HasDataFiles(const std::filesystem::path& dir) {
   std::error_code error;
   return std::filesystem::exists(dir / "vey.xm", error) ||
          std::filesystem::exists(dir / "vey.dat", error);
+}
+
+// Unless the working directory holds a module or a library of its own, the data lie
+// beside the program (a build folder, an unpacked archive) or in the data folder of
+// the prefix it is installed in, wherever that prefix is. Empty: the working directory.
+std::string FindDataFolder() {
+  const std::filesystem::path program = orvik::ProgramFolder();
+  if (HasDataFiles(".") || program.empty()) return "";
+  for (const std::filesystem::path& dir : {program, program / VEYRUN_DATA_FROM_PROGRAM}) {
+    if (HasDataFiles(dir)) return dir.lexically_normal().string();
+  }
+  return "";
 }
 
 std::string Absolute(const std::string& path) {
@@ -242,9 +254,7 @@ int main(int argc, char** argv) {
     }
     options.backend.framesDir = Absolute(options.backend.framesDir);
   }
-  if (options.dataDir.empty() && !HasDataFiles(".") && HasDataFiles(ORVIK_DATA_DIR)) {
-    options.dataDir = ORVIK_DATA_DIR;
-  }
+  if (options.dataDir.empty()) options.dataDir = FindDataFolder();
   if (!options.dataDir.empty()) {
     std::error_code error;
     // Screenshots go where the viewer started the program, not into the data folder.

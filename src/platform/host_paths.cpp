@@ -1,0 +1,49 @@
+#include "platform/host_paths.h"
+
+#include <cstdlib>
+#include <filesystem>
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
+namespace orvik {
+
+namespace fs = std::filesystem;
+
+std::string ProgramFolder() {
+#if defined(_WIN32)
+  std::wstring path(32768, L'\0');
+  const DWORD length = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
+  if (length == 0 || length >= path.size()) return "";
+  path.resize(length);
+  try {
+    return fs::path(path).parent_path().string();
+  } catch (const std::exception&) {  // a name the narrow code page cannot hold
+    return "";
+  }
+#else
+  std::error_code error;
+  const fs::path program = fs::read_symlink("/proc/self/exe", error);
+  return error ? "" : program.parent_path().string();
+#endif
+}
+
+std::string ConfigFilePath() {
+  // A relative XDG_CONFIG_HOME is not valid and is passed over, as the convention says.
+#if defined(_WIN32)
+  const char* base = std::getenv("APPDATA");
+  const fs::path config = base != nullptr && *base != '\0' ? fs::path(base) : fs::path();
+#else
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  fs::path config;
+  if (xdg != nullptr && fs::path(xdg).is_absolute()) {
+    config = xdg;
+  } else if (home != nullptr && *home != '\0') {
+    config = fs::path(home) / ".config";
+  }
+#endif
+  return config.empty() ? "" : (config / "veyrun" / "veyrun.conf").string();
+}
+
+}  // namespace orvik

@@ -1,0 +1,14 @@
+// Where the host keeps the running program and the viewer's own settings.
+#pragma once
+
+#include <string>
+
+namespace orvik {
+
+// The folder of the running program's file; empty when the host cannot tell.
+std::string ProgramFolder();
+// The file the viewer's remembered choices live in: veyrun/veyrun.conf under
+// $XDG_CONFIG_HOME, else ~/.config (%APPDATA% on Windows); empty without either.
+std::string ConfigFilePath();
+
+}  // namespace orvik
