@@ -151,7 +151,7 @@ void ConfigWindowRun() {
   LookUpOutputMode(settings.outputMode);
   SoundStartup();
   if (displayDriver == nullptr) {
-    host->MessageBox("DirectDraw Error!", nullptr);
+    ShowMessage("DirectDraw Error!", nullptr, "no display driver");
     EndProcess(1);
   }
 

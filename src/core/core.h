@@ -115,6 +115,9 @@ void LogLine(const char* text);
 void LoadingDone();
 // The normal end: frees the frames, closes the library, stops and closes the sound kit.
 void Shutdown();
+// A message box of the system's own text, with the detail (which file, which folder,
+// why) under it; both also go to standard error. A null caption: the host's default.
+void ShowMessage(const char* text, const char* caption, const std::string& detail = {});
 // Ends the process at once with this exit status, output streams flushed.
 [[noreturn]] void EndProcess(int32_t status);
 // Null, or called by EndProcess first with the status; what it returns is the status the

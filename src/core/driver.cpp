@@ -37,7 +37,7 @@ void StartMusic() {
   SoundStartBackground(0);
   MusicStart();
   if (playHandle == 0) {
-    host->MessageBox("Error playing module!", nullptr);
+    ShowMessage("Error playing module!", nullptr, SoundLastError());
     EndProcess(1);
   }
 }

@@ -1,5 +1,7 @@
 #include <cstdio>
+#include <filesystem>
 #include <new>
+#include <string>
 
 #include "core/core.h"
 #include "data/data.h"
@@ -9,10 +11,14 @@ namespace orvik {
 
 namespace {
 
-// The message box keeps its short text; standard error also gets the file and the reason.
-[[noreturn]] void FailStartUp(const char* text, const char* reason) {
-  std::fprintf(stderr, "veyrun: %s\n", reason);
-  host->MessageBox(text, nullptr);
+// The message box keeps its short text and adds why, naming the folder a file given
+// relative to the working directory was looked for in.
+[[noreturn]] void FailStartUp(const char* text, const char* fileName, const std::string& reason) {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::current_path(error);
+  const bool relative = std::filesystem::path(fileName).is_relative();
+  ShowMessage(text, nullptr,
+              relative && !error ? reason + " (in " + folder.string() + ")" : reason);
   SoundClose();
   EndProcess(1);
 }
@@ -36,7 +42,9 @@ void FrameworkInit(DemoSettings demoSettings) {
   std::snprintf(line, sizeof line, "Loading music (%s)...", settings.moduleFile);
   LogLine(line);
   currentModule = SoundLoadModule(settings.moduleFile);
-  if (currentModule == nullptr) FailStartUp("Error loading module!", SoundLastError());
+  if (currentModule == nullptr) {
+    FailStartUp("Error loading module!", settings.moduleFile, SoundLastError());
+  }
 
   std::snprintf(line, sizeof line, "Opening file library (%s)...", settings.libraryFile);
   LogLine(line);
@@ -49,7 +57,7 @@ void FrameworkInit(DemoSettings demoSettings) {
     if (demoLibrary != nullptr) LibraryClose(demoLibrary);
     delete demoLibrary;
     demoLibrary = nullptr;
-    FailStartUp("Error loading filelib!", reason.c_str());
+    FailStartUp("Error loading filelib!", settings.libraryFile, reason);
   }
 }
 

@@ -17,7 +17,7 @@ void AbortDemo() {
   host->ShowCursor(true);
   Shutdown();
   WaitMilliseconds(50);
-  host->MessageBox("Demonstration aborted, darn it...", "User interruption");
+  ShowMessage("Demonstration aborted, darn it...", "User interruption");
   EndProcess(0);
 }
 

@@ -1,4 +1,6 @@
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "core/core.h"
 #include "display/display.h"
@@ -14,8 +16,8 @@ uint16_t* scratchFrame = nullptr;
 
 namespace {
 
-[[noreturn]] void FailSetUp(const char* text) {
-  host->MessageBox(text, nullptr);
+[[noreturn]] void FailSetUp(const char* text, const std::string& detail) {
+  ShowMessage(text, nullptr, detail);
   EndProcess(1);
 }
 
@@ -25,18 +27,22 @@ void DisplayOpen() {
   host->ConfigClose();
   LookUpOutputMode(settings.outputMode);
   host->DemoOpen();
+  char mode[48];
+  std::snprintf(mode, sizeof mode, "%ux%ux%u", outputWidth, outputHeight, outputBits);
   if (!displayDriver->SetMode({outputWidth, outputHeight, outputBits})) {
-    FailSetUp("Mode unsupported!");
+    FailSetUp("Mode unsupported!", std::string("the display does not offer the mode ") + mode);
   }
   host->ShowCursor(false);
   SurfaceDesc primary{};
-  if (!displayDriver->CreatePrimary(&primary)) FailSetUp("DirectDraw Error!");
+  if (!displayDriver->CreatePrimary(&primary)) {
+    FailSetUp("DirectDraw Error!", std::string("no screen surface in the mode ") + mode);
+  }
 
   frameBytesPerPixel = ((frameBits - 1) >> 3) + 1;
   outputBytesPerPixel = ((outputBits - 1) >> 3) + 1;
   const size_t frameBytes = size_t(frameWidth) * frameHeight * frameBytesPerPixel;
   frameBlock = static_cast<uint8_t*>(std::calloc(4, frameBytes));
-  if (frameBlock == nullptr) FailSetUp("Not enough memory for the frame buffers!");
+  if (frameBlock == nullptr) FailSetUp("Not enough memory for the frame buffers!", "");
   workFrame = reinterpret_cast<uint32_t*>(frameBlock);
   secondFrame = reinterpret_cast<uint32_t*>(frameBlock + frameBytes);
   thirdFrame = reinterpret_cast<uint32_t*>(frameBlock + 2 * frameBytes);

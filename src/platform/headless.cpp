@@ -82,10 +82,7 @@ class HeadlessHost : public Host {
   void ShowCursor(bool) override {}
   void ShowNote(const std::string&) override {}
 
-  void MessageBox(const char* text, const char* caption) override {
-    if (caption != nullptr) std::fprintf(stderr, "%s: ", caption);
-    std::fprintf(stderr, "%s\n", text);
-  }
+  void MessageBox(const char*, const char*) override {}  // standard error has it already
 
  private:
   void PrintLog(const ConfigView& view) {

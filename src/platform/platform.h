@@ -129,7 +129,9 @@ class Host {
   // the presented image, never into the frames. Given before the demo window opens, it
   // shows once the window does.
   virtual void ShowNote(const std::string& text) = 0;
-  // Text and optional caption; always also written to standard error.
+  // A modal box of the text (its lines as given) and the caption, null for the host's
+  // default; it returns once the viewer has closed it. Called through ShowMessage, which
+  // also writes it to standard error.
   virtual void MessageBox(const char* text, const char* caption) = 0;
 };
 

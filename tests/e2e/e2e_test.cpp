@@ -103,6 +103,9 @@ class EndToEnd : public ::testing::Test {
     return result;
   }
 
+  // How an error names the fixture folder the program looked in.
+  std::string InFolder() const { return " (in " + fs::canonical(dir_).string() + ")"; }
+
   ScratchDir scratch_;
   const fs::path& dir_ = scratch_.path;
 };
@@ -175,14 +178,15 @@ TEST_F(EndToEnd, UnreadableModuleEndsBeforeTheLibraryIsOpened) {
   fs::remove(dir_ / "vey.xm");
   const RunResult missing = Run({});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err,
-            "veyrun: cannot open vey.xm: No such file or directory\nError loading module!\n");
+  EXPECT_EQ(missing.err, "veyrun: cannot open vey.xm: No such file or directory" + InFolder() +
+                             "\nError loading module!\n");
   EXPECT_EQ(Lines(missing.out), log) << "the library is never opened";
 
   fs::create_directory(dir_ / "vey.xm");
   const RunResult folder = Run({});
   EXPECT_EQ(folder.status, 1);
-  EXPECT_EQ(folder.err, "veyrun: cannot read vey.xm: Is a directory\nError loading module!\n");
+  EXPECT_EQ(folder.err, "veyrun: cannot read vey.xm: Is a directory" + InFolder() +
+                            "\nError loading module!\n");
   EXPECT_EQ(Lines(folder.out), log);
 }
 
@@ -195,13 +199,14 @@ TEST_F(EndToEnd, LibraryThatCannotBeReadIsRefusedAndAReadOnlyOnePlays) {
   log.resize(5);
   const RunResult missing = Run({});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err,
-            "veyrun: vey.dat: cannot open: No such file or directory\nError loading filelib!\n");
+  EXPECT_EQ(missing.err, "veyrun: vey.dat: cannot open: No such file or directory" + InFolder() +
+                             "\nError loading filelib!\n");
   EXPECT_EQ(Lines(missing.out), log);
   fs::create_directory(dir_ / "vey.dat");
   const RunResult folder = Run({});
   EXPECT_EQ(folder.status, 1);
-  EXPECT_EQ(folder.err, "veyrun: vey.dat: cannot read: Is a directory\nError loading filelib!\n");
+  EXPECT_EQ(folder.err, "veyrun: vey.dat: cannot read: Is a directory" + InFolder() +
+                            "\nError loading filelib!\n");
   fs::remove(dir_ / "vey.dat");
 
   WriteLibrary(dir_);
@@ -219,8 +224,8 @@ TEST_F(EndToEnd, LibraryThatCannotBeReadIsRefusedAndAReadOnlyOnePlays) {
     fs::permissions(dir_ / "vey.dat", fs::perms::owner_read);
     const RunResult unreadable = Run({}, true);
     EXPECT_EQ(unreadable.status, 1);
-    EXPECT_EQ(unreadable.err,
-              "veyrun: vey.dat: cannot open: Permission denied\nError loading filelib!\n");
+    EXPECT_EQ(unreadable.err, "veyrun: vey.dat: cannot open: Permission denied" + InFolder() +
+                                  "\nError loading filelib!\n");
   }
 }
 
@@ -229,7 +234,7 @@ TEST_F(EndToEnd, ModeTheDisplayRefusesEndsBeforeAnyPart) {
   // None of the classic modes: the list is empty and the default mode is refused.
   const RunResult run = Run({"--offer-modes", "800x600x32", "--sync-log", "sync.txt"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "Mode unsupported!\n");
+  EXPECT_EQ(run.err, "veyrun: the display does not offer the mode 320x240x32\nMode unsupported!\n");
   EXPECT_EQ(Lines(run.out), NormalLog());
   EXPECT_EQ(ReadText(dir_ / "sync.txt"), "") << "no part ran";
   // 320x240x24 is the fallback of the default mode when the 32-bit one is missing.

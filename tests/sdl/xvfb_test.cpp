@@ -88,8 +88,14 @@ Image ReadPng(const fs::path& path) {
 
 class XvfbRun : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
+  static void SetUpTestSuite() { StartServer(false); }
+
+  // builtInFontsOnly: the server has only its own two core fonts, too few for SDL's
+  // message boxes, as some desktops have none at all.
+  static void StartServer(bool builtInFontsOnly) {
     if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("xwininfo") || !OnPath("import")) return;
+    // A sound device that always opens, whatever the machine has: no note about its lack.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
     // Xvfb picks a free display itself and writes its number to the pipe.
     int fds[2];
     if (pipe(fds) != 0) return;
@@ -97,8 +103,11 @@ class XvfbRun : public ::testing::Test {
     if (server == 0) {
       close(fds[0]);
       const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-             "tcp", "-noreset", static_cast<char*>(nullptr));
+      std::vector<const char*> argv = {"Xvfb",        "-displayfd", fd.c_str(), "-screen", "0",
+                                       "1024x768x24", "-nolisten",  "tcp",      "-noreset"};
+      if (builtInFontsOnly) argv.insert(argv.end(), {"-fp", "built-ins"});
+      argv.push_back(nullptr);
+      execvp(argv[0], const_cast<char* const*>(argv.data()));
       _exit(127);
     }
     close(fds[1]);
@@ -274,9 +283,11 @@ TEST_F(XvfbRun, GoRunsTheDemoFullScreenAndEscapeAbortsWithStatusZero) {
   const std::string demo = WaitForWindow("DEMOWINDOW");
   ASSERT_FALSE(demo.empty()) << ReadText(dir_ / "stderr.txt");
   EXPECT_EQ(Geometry(demo), "1024x768");
-  // Alt+Enter leaves full screen for a window twice the 320 x 240 picture.
+  EXPECT_EQ(Output("xdotool getwindowname " + demo), "'Veyrun' by Brankel\n");
+  // Alt+Enter leaves full screen for a window twice the 320 x 240 picture, with the title.
   Key(demo, "alt+Return");
   EXPECT_EQ(WaitFor([&] { return Geometry(demo) == "640x480" ? "window" : ""; }), "window");
+  EXPECT_EQ(Output("xdotool getwindowname " + demo), "'Veyrun' by Brankel\n");
   Key(demo, "Escape");
   const std::string box = WaitForCaption("User interruption");
   ASSERT_FALSE(box.empty()) << ReadText(dir_ / "stderr.txt");
@@ -314,6 +325,22 @@ TEST_F(XvfbRun, WindowedDemoSavesAScreenshotAndEndsNormally) {
   EXPECT_EQ(saved.height, 240);
 }
 
+// A sound device that cannot be opened: the demo plays silently, says so in a note over
+// the screen and gives SDL's reason on standard error.
+TEST_F(XvfbRun, SoundThatCannotStartShowsANote) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  Start({"--go", "--window", "--sync-log", (dir_ / "sync.txt").string()});
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const std::string demo = WaitForWindow("DEMOWINDOW");
+  ASSERT_FALSE(demo.empty()) << ReadText(dir_ / "stderr.txt");
+  WaitFor([&] { return ReadText(dir_ / "sync.txt"); });
+  EXPECT_GT(Screenshot(demo, "note.png").Count(12, 12, 400, 38, false), 20);
+  EXPECT_EQ(Wait(), 0) << ReadText(dir_ / "stderr.txt");
+  EXPECT_NE(ReadText(dir_ / "stderr.txt").find("veyrun: cannot open the sound device: "),
+            std::string::npos)
+      << ReadText(dir_ / "stderr.txt");
+}
+
 // The close box of either window ends the program at once with status 0: no fade and
 // no message box from the demo window.
 TEST_F(XvfbRun, ClosingEitherWindowEndsAtOnceWithStatusZero) {
@@ -329,6 +356,30 @@ TEST_F(XvfbRun, ClosingEitherWindowEndsAtOnceWithStatusZero) {
     EXPECT_EQ(Wait(), 0) << c.windowClass;
     EXPECT_EQ(ReadText(dir_ / "stderr.txt").find("User interruption"), std::string::npos);
   }
+}
+
+// Where SDL cannot draw a message box, the program draws its own: the system's text, then
+// why, also on standard error.
+class XvfbWithoutCoreFonts : public XvfbRun {
+ protected:
+  static void SetUpTestSuite() { StartServer(true); }
+};
+
+TEST_F(XvfbWithoutCoreFonts, MessageBoxShowsTheTextAndWhy) {
+  fs::remove(dir_ / "vey.dat");
+  Start({"--go"});
+  const std::string box = WaitForCaption("Error");
+  ASSERT_FALSE(box.empty()) << ReadText(dir_ / "stderr.txt");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const Image shot = Screenshot(box, "box.png");
+  // Above the OK button at the bottom: the system's text, then why.
+  EXPECT_EQ(shot.TextLines(0, 0, shot.width, shot.height - 44), 2);
+  Key(box, "Return");
+  EXPECT_EQ(Wait(), 1);
+  const std::string why = "veyrun: vey.dat: cannot open: No such file or directory (in " +
+                          fs::canonical(dir_).string() + ")\nError loading filelib!\n";
+  EXPECT_NE(ReadText(dir_ / "stderr.txt").find(why), std::string::npos)
+      << ReadText(dir_ / "stderr.txt");
 }
 
 }  // namespace

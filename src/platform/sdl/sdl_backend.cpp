@@ -25,14 +25,7 @@ class SdlHost : public Host {
   void ShowCursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
   void ShowNote(const std::string& text) override { SdlDemoNote(text); }
 
-  void MessageBox(const char* text, const char* caption) override {
-    if (caption != nullptr) std::fprintf(stderr, "%s: ", caption);
-    std::fprintf(stderr, "%s\n", text);
-    std::fflush(stderr);
-    // Without a caption the box takes the system's default one.
-    const uint32_t kind = caption ? SDL_MESSAGEBOX_INFORMATION : SDL_MESSAGEBOX_ERROR;
-    SDL_ShowSimpleMessageBox(kind, caption ? caption : "Error", text, nullptr);
-  }
+  void MessageBox(const char* text, const char* caption) override { SdlMessageBox(text, caption); }
 
  private:
   std::string title_;

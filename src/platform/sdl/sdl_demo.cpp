@@ -280,13 +280,14 @@ void SdlDemoOpen(const std::string& title) {
   const uint32_t flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN |
                          (demo.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   // Full screen covers the desktop at its own resolution, even where no window manager
-  // honours the full-screen request.
+  // honours the full-screen request. Either way the window bears the demo's title, which
+  // task bars show and which it keeps when Alt+Enter makes it a window.
   SDL_Rect desktop{0, 0, 640, 480};
   SDL_GetDisplayBounds(0, &desktop);
-  demo.window = demo.fullscreen
-                    ? SDL_CreateWindow("", desktop.x, desktop.y, desktop.w, desktop.h, flags)
-                    : SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                       SDL_WINDOWPOS_CENTERED, 640, 480, flags);
+  const SDL_Rect place = demo.fullscreen
+                             ? desktop
+                             : SDL_Rect{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480};
+  demo.window = SDL_CreateWindow(title.c_str(), place.x, place.y, place.w, place.h, flags);
   if (!demo.window) {
     std::fprintf(stderr, "veyrun: cannot open the demo window: %s\n", SDL_GetError());
     return;

@@ -10,11 +10,6 @@ namespace orvik {
 
 namespace {
 
-struct ImGuiGlue {
-  SDL_Texture* font = nullptr;
-  float scale = 1;
-} glue;
-
 const char* const fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 }  // namespace
@@ -25,7 +20,6 @@ bool SdlImGuiInit(SDL_Renderer* renderer, float size, float scale) {
   io.LogFilename = nullptr;
   io.BackendRendererName = "orvik-sdl-renderer";
   io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-  glue.scale = scale;
   // The atlas is rasterised at physical size and drawn back at 1 / scale, so text stays
   // sharp on HiDPI screens. Without the system font ImGui's own stands in.
   ImFontConfig config;
@@ -41,20 +35,22 @@ bool SdlImGuiInit(SDL_Renderer* renderer, float size, float scale) {
   unsigned char* pixels;
   int width, height;
   io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-  glue.font =
+  // The texture is the context's own, kept as its atlas's id: windows do not share it.
+  SDL_Texture* font =
       SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
-  if (!glue.font) return false;
-  SDL_UpdateTexture(glue.font, nullptr, pixels, width * 4);
-  SDL_SetTextureBlendMode(glue.font, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(glue.font, SDL_ScaleModeLinear);
-  io.Fonts->SetTexID(glue.font);
+  if (!font) return false;
+  SDL_UpdateTexture(font, nullptr, pixels, width * 4);
+  SDL_SetTextureBlendMode(font, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(font, SDL_ScaleModeLinear);
+  io.Fonts->SetTexID(font);
   return true;
 }
 
 void SdlImGuiRender(SDL_Renderer* renderer) {
   const ImDrawData* data = ImGui::GetDrawData();
   if (!data) return;
-  SDL_RenderSetScale(renderer, glue.scale, glue.scale);
+  const float scale = 1 / ImGui::GetIO().FontGlobalScale;  // physical pixels per logical one
+  SDL_RenderSetScale(renderer, scale, scale);
   for (int n = 0; n < data->CmdListsCount; ++n) {
     const ImDrawList* list = data->CmdLists[n];
     const ImDrawVert* vertices = list->VtxBuffer.Data;
@@ -86,9 +82,9 @@ void SdlImGuiRender(SDL_Renderer* renderer) {
 }
 
 void SdlImGuiShutdown() {
-  ImGui::GetIO().Fonts->SetTexID(nullptr);
-  if (glue.font) SDL_DestroyTexture(glue.font);
-  glue.font = nullptr;
+  ImFontAtlas* fonts = ImGui::GetIO().Fonts;
+  if (fonts->TexID) SDL_DestroyTexture(static_cast<SDL_Texture*>(fonts->TexID));
+  fonts->SetTexID(nullptr);
 }
 
 }  // namespace orvik

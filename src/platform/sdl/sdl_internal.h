@@ -22,6 +22,9 @@ SDL_Renderer* SdlCreateRenderer(SDL_Window* window);
 // Physical pixels per logical one of a window with its renderer (1 without HiDPI).
 float SdlPixelScale(SDL_Window* window, SDL_Renderer* renderer);
 
+// A modal message box; null caption: the system's default (sdl_message_box.cpp).
+void SdlMessageBox(const char* text, const char* caption);
+
 // The configuration window (sdl_config.cpp).
 void SdlConfigOpen(const ConfigView& view);
 HostMessage SdlConfigWait(const ConfigView& view);
