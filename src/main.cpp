@@ -79,8 +79,8 @@ struct Options {
 std::FILE* syncLog = nullptr;
 
 void WriteSyncLine(int32_t drawn) {
-  std::fprintf(syncLog, "%u %d %u %u %u\n", orvik::framePumpCalls, drawn, orvik::MusicPosition(),
-               orvik::MusicRow(), orvik::clockNow);
+  std::fprintf(syncLog, "%u %d %u %u %u\n", orvik::frameClock.framePumpCalls, drawn,
+               orvik::MusicPosition(), orvik::MusicRow(), orvik::frameClock.clockNow);
 }
 
 [[noreturn]] void BadOption(const std::string& text) {
@@ -242,7 +242,7 @@ int main(int argc, char** argv) {
       BadOption("--sync-log " + options.syncLog + ": " + std::strerror(errno));
     }
     setvbuf(syncLog, nullptr, _IOLBF, 0);  // readable line by line while the demo runs
-    orvik::framePumpObserver = WriteSyncLine;
+    orvik::frameClock.framePumpObserver = WriteSyncLine;
   }
   if (!options.backend.framesDir.empty()) {
     std::error_code error;
@@ -263,7 +263,7 @@ int main(int argc, char** argv) {
     if (error) BadOption("--data " + options.dataDir + ": " + error.message());
   }
   options.driver.captureSound = options.capturing;
-  options.backend.frameNumber = &orvik::framePumpCalls;
+  options.backend.frameNumber = &orvik::frameClock.framePumpCalls;
   orvik::driverOptions = options.driver;
 
   if (options.capturing) {

@@ -163,7 +163,8 @@ BENCHMARK(BlockCopy)->Arg(0)->Arg(1)->ArgName("mmx");
 void WriteFrame(benchmark::State& state) {
   const auto mode = static_cast<uint32_t>(state.range(0));
   orvik::LookUpOutputMode(mode);
-  const uint32_t pitch = orvik::outputWidth * ((orvik::outputBits + 7) / 8);
+  const uint32_t pitch =
+      orvik::displayFormats.outputWidth * ((orvik::displayFormats.outputBits + 7) / 8);
   orvik::ChoosePresentation(1, mode, pitch, state.range(2) ? 0x03E0 : 0x07E0,
                             static_cast<int32_t>(state.range(1)));
   for (auto _ : state) {
@@ -413,15 +414,16 @@ BENCHMARK(Pixman_MaskFrame);
 void Pixman_WriteFrame(benchmark::State& state) {
   const auto mode = static_cast<uint32_t>(state.range(0));
   orvik::LookUpOutputMode(mode);
-  const uint32_t bytes = (orvik::outputBits + 7) / 8;
+  const uint32_t bytes = (orvik::displayFormats.outputBits + 7) / 8;
   const pixman_format_code_t format = bytes == 2   ? PIXMAN_r5g6b5
                                       : bytes == 3 ? PIXMAN_r8g8b8
                                                    : PIXMAN_x8r8g8b8;
-  const int pitch = static_cast<int>((orvik::outputWidth * bytes + 3) / 4 * 4);
+  const int pitch = static_cast<int>((orvik::displayFormats.outputWidth * bytes + 3) / 4 * 4);
   pixman_image_t* src = Wrap(PIXMAN_x8r8g8b8, kWidth, kHeight, frames().first.data(), kWidth * 4);
-  pixman_image_t* dst = Wrap(format, static_cast<int>(orvik::outputWidth),
-                             static_cast<int>(orvik::outputHeight), frames().surface, pitch);
-  const bool doubled = orvik::outputWidth == 640;
+  pixman_image_t* dst =
+      Wrap(format, static_cast<int>(orvik::displayFormats.outputWidth),
+           static_cast<int>(orvik::displayFormats.outputHeight), frames().surface, pitch);
+  const bool doubled = orvik::displayFormats.outputWidth == 640;
   if (doubled) {
     pixman_f_transform t;
     pixman_f_transform_init_scale(&t, 0.5, 0.5);

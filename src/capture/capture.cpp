@@ -265,7 +265,7 @@ void Tick() {
   } else {
     EmitFrame(capture.lastCall);
   }
-  capture.lastCall = framePumpCalls;
+  capture.lastCall = frameClock.framePumpCalls;
   capture.ticks++;
   RenderTickSound();
   ShowProgress();
@@ -279,9 +279,9 @@ class CaptureClock : public VirtualClock {
   void Idle(uint64_t counts) override {
     const uint64_t from = Counter();
     VirtualClock::Idle(counts);
-    if (frameInterval == 0) return;
+    if (frameClock.frameInterval == 0) return;
     if (capture.tickMs == 0) {
-      capture.tickMs = frameInterval;
+      capture.tickMs = frameClock.frameInterval;
       capture.origin = from;
     }
     const uint64_t tickCounts = uint64_t(capture.tickMs) * Frequency() / 1000;

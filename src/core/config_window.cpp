@@ -66,16 +66,16 @@ int32_t ModeListCallback(const DisplayMode& mode, ConfigView* list) {
   char text[64];
   std::snprintf(text, sizeof text, "%dx%dx%d", int(mode.width), int(mode.height), int(mode.bits));
   const bool bitsPass =
-      mode.bits == 16 || ((mode.bits == 24 || mode.bits == 32) && frameBits == 32);
+      mode.bits == 16 || ((mode.bits == 24 || mode.bits == 32) && displayFormats.frameBits == 32);
   if (!bitsPass) return 1;
   const bool wide = Is(mode, 640, 400) || Is(mode, 640, 480);
-  if (frameWidth == 320) {
+  if (displayFormats.frameWidth == 320) {
     if (Is(mode, 320, 200) || Is(mode, 320, 240) || Is(mode, 512, 384)) ModeListAdd(list, text);
     if (wide) {
       ModeListAdd(list, text);
       ModeListAdd(list, std::string(text) + " interlaced");
     }
-  } else if (frameWidth == 512) {
+  } else if (displayFormats.frameWidth == 512) {
     if (wide || Is(mode, 512, 384)) ModeListAdd(list, text);
   } else if (Is(mode, 512, 384)) {
     ModeListAdd(list, text);

@@ -42,7 +42,7 @@ void InitTables() {
     CosineTable.fixed[i] = static_cast<int32_t>(c * 65536.0);
   }
   if (DetectMmx()) hasMmx = 1;
-  clockNow = 0;
+  frameClock.clockNow = 0;
 }
 
 }  // namespace orvik

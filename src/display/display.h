@@ -15,23 +15,29 @@ constexpr int32_t WorkPixels = WorkWidth * WorkHeight;
 constexpr uint32_t WorkFrameBytes = WorkPixels * 4;  // 256000
 constexpr uint32_t KeyColour = 0x00FF00FF;
 
-// Work frame geometry from DemoSettings::workFormat, set by FrameworkInit.
-extern uint32_t frameWidth, frameHeight, frameBits;
-// The row of the output mode table for the current outputMode.
-extern uint32_t outputWidth, outputHeight, outputBits;
+// The work frame's size from DemoSettings::workFormat (SetWorkFormat, from FrameworkInit)
+// and the current output mode's row of the mode table (LookUpOutputMode).
+struct DisplayFormats {
+  uint32_t frameWidth = 0, frameHeight = 0, frameBits = 0;
+  uint32_t outputWidth = 0, outputHeight = 0, outputBits = 0;
+};
+extern DisplayFormats displayFormats;
 
-// One block of four equal frames, zeroed, from DisplayOpen to Shutdown.
-extern uint8_t* frameBlock;
-extern uint32_t* workFrame;     // most parts draw and present this one
-extern uint32_t* secondFrame;   // parts one and five draw here too
-extern uint32_t* thirdFrame;    // allocated, unused
-extern uint16_t* scratchFrame;  // presentation's conversion buffer
+// One block of four equal frames, zeroed, from DisplayOpen to Shutdown: these two, then
+// two that nothing draws into (see display_setup.cpp).
+extern uint32_t* workFrame;    // most parts draw and present this one
+extern uint32_t* secondFrame;  // parts one and five draw here too
 
-// Presentation geometry, fixed at display set-up. Offsets and lengths in bytes.
-extern uint32_t frameBytesPerPixel, outputBytesPerPixel;
-extern uint32_t surfacePitch, rowSkip, centreOffset, doubledCentreOffset, columnOffset;
-extern uint32_t is555;      // 16-bit output in 555 layout
-extern uint32_t interlace;  // 1: doubled modes write only every other line
+// Presentation geometry, fixed by ChoosePresentation at display set-up and read by every
+// presented frame. Offsets and lengths in bytes.
+struct PresentationGeometry {
+  uint32_t frameBytesPerPixel = 0, outputBytesPerPixel = 0;
+  uint32_t surfacePitch = 0, rowSkip = 0, centreOffset = 0, doubledCentreOffset = 0;
+  uint32_t columnOffset = 0;
+  uint32_t is555 = 0;      // 16-bit output in 555 layout
+  uint32_t interlace = 0;  // 1: doubled modes write only every other line
+};
+extern PresentationGeometry presentation;
 
 // Text of output mode index (2..16), "640x480x16" style; null outside the table.
 const char* OutputModeText(uint32_t mode);
@@ -61,25 +67,28 @@ void BlockCopy(void* destination, const void* source, uint32_t byteCount);
 // Display set-up and release, called once each by the driver.
 void DisplayOpen();
 void DisplayRelease();
-// Frees frameBlock and clears the four frame pointers (Shutdown and the abort path).
+// Frees the frame block and clears the frame pointers (Shutdown and the abort path).
 void ReleaseFrames();
 // Handles one message of the demo window: Escape requests the abort, a close ends the
 // process at once with status 0, everything else is ignored.
 void DemoWindowProc(const HostMessage& message);
 
-// The frame clock: milliseconds from the high-resolution counter, wrapping at 2^32.
-extern uint32_t frameInterval;  // tick length in ms: trunc(1000 / ticks per second)
-extern double msPerTick;        // ms per counter tick
-extern uint32_t clockNow;       // latest clock reading
-extern uint32_t lastFrameTime;  // clock at the last drawn tick, start or reset
-extern uint32_t skippedFrames;  // undrawn ticks since the last drawn one
-extern uint32_t startCentis;    // clockNow / 10 at start or reset
-extern uint32_t elapsedCentis;  // hundredths of a second since start or reset
-extern int32_t abortRequested;  // set by Escape in the demo window
-
-extern uint32_t framePumpCalls;  // FramePump calls since the run began; the current call's number
-// Called at the end of every FramePump call that returns, with its result (the sync log).
-extern void (*framePumpObserver)(int32_t drawn);
+// The frame clock and pump: milliseconds from the high-resolution counter, wrapping at 2^32.
+struct FrameClock {
+  uint32_t frameInterval = 0;   // tick length in ms: trunc(1000 / ticks per second)
+  double msPerTick = 0.0;       // ms per counter tick
+  uint32_t clockNow = 0;        // latest clock reading
+  uint32_t lastFrameTime = 0;   // clock at the last drawn tick, start or reset
+  uint32_t skippedFrames = 0;   // undrawn ticks since the last drawn one
+  uint32_t startCentis = 0;     // clockNow / 10 at start or reset
+  int32_t abortRequested = 0;   // set by Escape in the demo window
+  uint32_t framePumpCalls = 0;  // FramePump calls since the run began; the current call's number
+  // Called at the end of every FramePump call that returns, with its result (the sync log).
+  void (*framePumpObserver)(int32_t drawn) = nullptr;
+};
+extern FrameClock frameClock;
+// Hundredths of a second since start or reset, set by every pump call; part three reads it.
+extern uint32_t elapsedCentis;
 
 void ReadClock();
 void FrameClockStart(uint8_t ticksPerSecond);  // once, right after the music starts

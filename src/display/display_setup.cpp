@@ -8,13 +8,18 @@
 
 namespace orvik {
 
-uint8_t* frameBlock = nullptr;
 uint32_t* workFrame = nullptr;
 uint32_t* secondFrame = nullptr;
-uint32_t* thirdFrame = nullptr;
-uint16_t* scratchFrame = nullptr;
 
 namespace {
+
+// The block that holds all four frames, and the two after workFrame and secondFrame.
+struct FrameBlock {
+  uint8_t* frameBlock;
+  uint32_t* thirdFrame;    // allocated with the others; no part draws into it
+  uint16_t* scratchFrame;  // unused: presentation converts each row on its way to the screen
+};
+FrameBlock frames{};
 
 [[noreturn]] void FailSetUp(const char* text, const std::string& detail) {
   ShowMessage(text, nullptr, detail);
@@ -27,29 +32,31 @@ void DisplayOpen() {
   host->ConfigClose();
   LookUpOutputMode(settings.outputMode);
   host->DemoOpen();
-  char mode[48];
-  std::snprintf(mode, sizeof mode, "%ux%ux%u", outputWidth, outputHeight, outputBits);
-  if (!displayDriver->SetMode({outputWidth, outputHeight, outputBits})) {
-    FailSetUp("Mode unsupported!", std::string("the display does not offer the mode ") + mode);
+  const DisplayMode mode{displayFormats.outputWidth, displayFormats.outputHeight,
+                         displayFormats.outputBits};
+  char modeText[48];
+  std::snprintf(modeText, sizeof modeText, "%ux%ux%u", mode.width, mode.height, mode.bits);
+  if (!displayDriver->SetMode(mode)) {
+    FailSetUp("Mode unsupported!", std::string("the display does not offer the mode ") + modeText);
   }
   host->ShowCursor(false);
   SurfaceDesc primary{};
   if (!displayDriver->CreatePrimary(&primary)) {
-    FailSetUp("DirectDraw Error!", std::string("no screen surface in the mode ") + mode);
+    FailSetUp("DirectDraw Error!", std::string("no screen surface in the mode ") + modeText);
   }
-
-  frameBytesPerPixel = ((frameBits - 1) >> 3) + 1;
-  outputBytesPerPixel = ((outputBits - 1) >> 3) + 1;
-  const size_t frameBytes = size_t(frameWidth) * frameHeight * frameBytesPerPixel;
-  frameBlock = static_cast<uint8_t*>(std::calloc(4, frameBytes));
-  if (frameBlock == nullptr) FailSetUp("Not enough memory for the frame buffers!", "");
-  workFrame = reinterpret_cast<uint32_t*>(frameBlock);
-  secondFrame = reinterpret_cast<uint32_t*>(frameBlock + frameBytes);
-  thirdFrame = reinterpret_cast<uint32_t*>(frameBlock + 2 * frameBytes);
-  scratchFrame = reinterpret_cast<uint16_t*>(frameBlock + 3 * frameBytes);
 
   ChoosePresentation(settings.workFormat, settings.outputMode, primary.pitch, primary.greenMask,
                      settings.interlaced);
+  const size_t frameBytes = size_t(displayFormats.frameWidth) * displayFormats.frameHeight *
+                            presentation.frameBytesPerPixel;
+  uint8_t* block = static_cast<uint8_t*>(std::calloc(4, frameBytes));
+  if (block == nullptr) FailSetUp("Not enough memory for the frame buffers!", "");
+  frames = {.frameBlock = block,
+            .thirdFrame = reinterpret_cast<uint32_t*>(block + 2 * frameBytes),
+            .scratchFrame = reinterpret_cast<uint16_t*>(block + 3 * frameBytes)};
+  workFrame = reinterpret_cast<uint32_t*>(block);
+  secondFrame = reinterpret_cast<uint32_t*>(block + frameBytes);
+
   // A second for the monitor to settle on the new mode before the music starts.
   WaitMilliseconds(1000);
 }
@@ -59,16 +66,15 @@ void DisplayRelease() {
 }
 
 void ReleaseFrames() {
-  std::free(frameBlock);
-  frameBlock = nullptr;
-  workFrame = secondFrame = thirdFrame = nullptr;
-  scratchFrame = nullptr;
+  std::free(frames.frameBlock);
+  frames = {};
+  workFrame = secondFrame = nullptr;
 }
 
 void DemoWindowProc(const HostMessage& message) {
   switch (message.event) {
     case HostEvent::KeyEscape:
-      abortRequested = 1;
+      frameClock.abortRequested = 1;
       break;
     case HostEvent::Close:
       EndProcess(0);

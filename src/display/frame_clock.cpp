@@ -5,16 +5,8 @@
 
 namespace orvik {
 
-uint32_t frameInterval = 0;
-double msPerTick = 0.0;
-uint32_t clockNow = 0;
-uint32_t lastFrameTime = 0;
-uint32_t skippedFrames = 0;
-uint32_t startCentis = 0;
+FrameClock frameClock{};
 uint32_t elapsedCentis = 0;
-int32_t abortRequested = 0;
-uint32_t framePumpCalls = 0;
-void (*framePumpObserver)(int32_t drawn) = nullptr;
 
 namespace {
 
@@ -32,58 +24,58 @@ void IdleFor(uint32_t ms) {
 }  // namespace
 
 void ReadClock() {
-  clockNow = CounterToMs(hostClock->Counter(), msPerTick);
+  frameClock.clockNow = CounterToMs(hostClock->Counter(), frameClock.msPerTick);
 }
 
 void FrameClockStart(uint8_t ticksPerSecond) {
-  frameInterval = uint32_t(1000.0 / ticksPerSecond);
-  msPerTick = 1000.0 / double(hostClock->Frequency());
+  frameClock.frameInterval = uint32_t(1000.0 / ticksPerSecond);
+  frameClock.msPerTick = 1000.0 / double(hostClock->Frequency());
   FrameClockReset();
 }
 
 void FrameClockReset() {
   ReadClock();
-  startCentis = clockNow / 10;
-  skippedFrames = 0;
-  lastFrameTime = clockNow;
+  frameClock.startCentis = frameClock.clockNow / 10;
+  frameClock.skippedFrames = 0;
+  frameClock.lastFrameTime = frameClock.clockNow;
 }
 
 int32_t FramePump() {
-  ++framePumpCalls;
+  ++frameClock.framePumpCalls;
   const HostMessage message = host->DemoPeek();
   if (message.event != HostEvent::None) DemoWindowProc(message);
-  if (abortRequested) AbortDemo();
+  if (frameClock.abortRequested) AbortDemo();
 
   ReadClock();
-  uint32_t elapsed = clockNow - lastFrameTime;
+  uint32_t elapsed = frameClock.clockNow - frameClock.lastFrameTime;
   int32_t draw = 1;
-  if (elapsed <= frameInterval) {
+  if (elapsed <= frameClock.frameInterval) {
     // Early: hold the tick until one tick length has passed since the last drawn one.
-    while (elapsed < frameInterval) {
-      IdleFor(frameInterval - elapsed);
+    while (elapsed < frameClock.frameInterval) {
+      IdleFor(frameClock.frameInterval - elapsed);
       ReadClock();
-      elapsed = clockNow - lastFrameTime;
+      elapsed = frameClock.clockNow - frameClock.lastFrameTime;
     }
   } else {
     // Late: skip until the ticks since the last drawn one average one tick length.
-    ++skippedFrames;
-    if (elapsed / skippedFrames > frameInterval) {
+    ++frameClock.skippedFrames;
+    if (elapsed / frameClock.skippedFrames > frameClock.frameInterval) {
       draw = 0;
     } else {
-      while (elapsed / skippedFrames < frameInterval) {
-        IdleFor(frameInterval * skippedFrames - elapsed);
+      while (elapsed / frameClock.skippedFrames < frameClock.frameInterval) {
+        IdleFor(frameClock.frameInterval * frameClock.skippedFrames - elapsed);
         ReadClock();
-        elapsed = clockNow - lastFrameTime;
+        elapsed = frameClock.clockNow - frameClock.lastFrameTime;
       }
     }
   }
   if (draw) {
     ReadClock();
-    skippedFrames = 0;
-    lastFrameTime = clockNow;
+    frameClock.skippedFrames = 0;
+    frameClock.lastFrameTime = frameClock.clockNow;
   }
-  elapsedCentis = clockNow / 10 - startCentis;
-  if (framePumpObserver != nullptr) framePumpObserver(draw);
+  elapsedCentis = frameClock.clockNow / 10 - frameClock.startCentis;
+  if (frameClock.framePumpObserver != nullptr) frameClock.framePumpObserver(draw);
   return draw;
 }
 

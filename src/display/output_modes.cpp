@@ -6,8 +6,7 @@
 
 namespace orvik {
 
-uint32_t frameWidth = 0, frameHeight = 0, frameBits = 0;
-uint32_t outputWidth = 0, outputHeight = 0, outputBits = 0;
+DisplayFormats displayFormats{};
 
 namespace {
 
@@ -54,9 +53,9 @@ bool IsOutputMode(uint32_t mode) {
 
 void SetWorkFormat(uint32_t workFormat) {
   if (workFormat > 3) return;
-  frameWidth = WorkFormats[workFormat].width;
-  frameHeight = WorkFormats[workFormat].height;
-  frameBits = WorkFormats[workFormat].bits;
+  displayFormats.frameWidth = WorkFormats[workFormat].width;
+  displayFormats.frameHeight = WorkFormats[workFormat].height;
+  displayFormats.frameBits = WorkFormats[workFormat].bits;
 }
 
 const char* OutputModeText(uint32_t mode) {
@@ -65,9 +64,9 @@ const char* OutputModeText(uint32_t mode) {
 
 void LookUpOutputMode(uint32_t mode) {
   if (!IsOutputMode(mode)) return;
-  outputWidth = OutputModes[mode - FirstMode].width;
-  outputHeight = OutputModes[mode - FirstMode].height;
-  outputBits = OutputModes[mode - FirstMode].bits;
+  displayFormats.outputWidth = OutputModes[mode - FirstMode].width;
+  displayFormats.outputHeight = OutputModes[mode - FirstMode].height;
+  displayFormats.outputBits = OutputModes[mode - FirstMode].bits;
 }
 
 void ModeFromText(const char* text) {

@@ -6,20 +6,17 @@
 
 namespace orvik {
 
-uint32_t frameBytesPerPixel = 0, outputBytesPerPixel = 0;
-uint32_t surfacePitch = 0, rowSkip = 0, centreOffset = 0, doubledCentreOffset = 0, columnOffset = 0;
-uint32_t is555 = 0;
-uint32_t interlace = 0;
+PresentationGeometry presentation{};
 
 namespace {
 
 // What display set-up chose for the run: where frame rows go and how they are written.
-struct Presentation {
+struct Writer {
   Placement placement = Placement::None;
   RowWriter writeRow = nullptr;
   SurfaceDesc surface{};  // filled by each lock
 };
-Presentation presentation;
+Writer writer;
 
 // A 320-wide frame is doubled in the 640-wide modes (11..16); a 512-wide one is never
 // doubled and fits only the modes from 512 x 384 up (8..16).
@@ -51,45 +48,51 @@ void ChoosePresentation(uint32_t workFormat, uint32_t outputMode, uint32_t pitch
                         uint32_t greenMask, int32_t interlaced) {
   SetWorkFormat(workFormat);
   LookUpOutputMode(outputMode);
-  frameBytesPerPixel = ((frameBits - 1) >> 3) + 1;
-  outputBytesPerPixel = ((outputBits - 1) >> 3) + 1;
-  surfacePitch = pitch;
+  const DisplayFormats& f = displayFormats;
+  const uint32_t outputBytes = ((f.outputBits - 1) >> 3) + 1;
   // Unsigned, as the geometry is: in the pairs that have a writer no difference is negative.
-  rowSkip = surfacePitch - frameWidth * outputBytesPerPixel;
-  centreOffset = ((outputHeight - frameHeight) >> 1) * surfacePitch;
-  doubledCentreOffset = ((outputHeight - 2 * frameHeight) >> 1) * surfacePitch;
-  columnOffset = ((outputWidth - frameWidth) >> 1) * outputBytesPerPixel;
-  is555 = outputBits == 16 && greenMask == 0x03E0 ? 1 : 0;
-  interlace = static_cast<uint32_t>(interlaced);
+  presentation = {
+      .frameBytesPerPixel = ((f.frameBits - 1) >> 3) + 1,
+      .outputBytesPerPixel = outputBytes,
+      .surfacePitch = pitch,
+      .rowSkip = pitch - f.frameWidth * outputBytes,
+      .centreOffset = ((f.outputHeight - f.frameHeight) >> 1) * pitch,
+      .doubledCentreOffset = ((f.outputHeight - 2 * f.frameHeight) >> 1) * pitch,
+      .columnOffset = ((f.outputWidth - f.frameWidth) >> 1) * outputBytes,
+      .is555 = f.outputBits == 16 && greenMask == 0x03E0 ? 1u : 0u,
+      .interlace = static_cast<uint32_t>(interlaced),
+  };
 
-  const PixelWriting writing = WritingFor(frameBits, outputBits);
-  presentation.placement =
+  const PixelWriting writing = WritingFor(f.frameBits, f.outputBits);
+  writer.placement =
       writing == PixelWriting::None ? Placement::None : PlacementFor(workFormat, outputMode);
-  presentation.writeRow =
-      presentation.placement == Placement::None
-          ? nullptr
-          : ChooseRowWriter(writing, is555 == 1, presentation.placement == Placement::Doubled);
+  writer.writeRow = writer.placement == Placement::None
+                        ? nullptr
+                        : ChooseRowWriter(writing, presentation.is555 == 1,
+                                          writer.placement == Placement::Doubled);
 }
 
 void WriteFrame(uint8_t* base, const void* frame) {
+  const uint32_t width = displayFormats.frameWidth, height = displayFormats.frameHeight;
+  const uint32_t pitch = presentation.surfacePitch;
+  const uint32_t rowBytes = width * presentation.frameBytesPerPixel;
   const auto* row = static_cast<const uint8_t*>(frame);
-  const uint32_t rowBytes = frameWidth * frameBytesPerPixel;
-  switch (presentation.placement) {
+  switch (writer.placement) {
     case Placement::None:
       return;
     case Placement::Single: {
-      uint8_t* line = base + centreOffset + columnOffset;
-      for (uint32_t r = 0; r < frameHeight; ++r, row += rowBytes, line += surfacePitch) {
-        presentation.writeRow(line, nullptr, row, frameWidth);
+      uint8_t* line = base + presentation.centreOffset + presentation.columnOffset;
+      for (uint32_t r = 0; r < height; ++r, row += rowBytes, line += pitch) {
+        writer.writeRow(line, nullptr, row, width);
       }
       return;
     }
     case Placement::Doubled: {
       // The line below repeats the doubled line, unless interlaced leaves it untouched.
-      uint8_t* line = base + doubledCentreOffset;
-      for (uint32_t r = 0; r < frameHeight; ++r, row += rowBytes, line += 2 * surfacePitch) {
-        presentation.writeRow(line, interlace == 1 ? nullptr : line + surfacePitch, row,
-                              frameWidth);
+      const bool interlaced = presentation.interlace == 1;
+      uint8_t* line = base + presentation.doubledCentreOffset;
+      for (uint32_t r = 0; r < height; ++r, row += rowBytes, line += 2 * pitch) {
+        writer.writeRow(line, interlaced ? nullptr : line + pitch, row, width);
       }
       return;
     }
@@ -98,8 +101,8 @@ void WriteFrame(uint8_t* base, const void* frame) {
 
 void PresentFrame(const uint32_t* frame) {
   displayDriver->WaitVerticalBlank();
-  if (!displayDriver->Lock(&presentation.surface)) return;
-  WriteFrame(presentation.surface.base, frame);
+  if (!displayDriver->Lock(&writer.surface)) return;
+  WriteFrame(writer.surface.base, frame);
   displayDriver->Unlock();
 }
 

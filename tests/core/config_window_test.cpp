@@ -6,7 +6,7 @@
 
 #include "core/core.h"
 #include "display/display.h"
-#include "fake_host.h"
+#include "fixture/fake_host.h"
 #include "fixture/fixture.h"
 #include "fixture/scratch.h"
 #include "music/music.h"
@@ -32,9 +32,7 @@ ConfigView ListOf(const std::vector<DisplayMode>& modes) {
 }
 
 void SetFrame(uint32_t width, uint32_t height, uint32_t bits) {
-  frameWidth = width;
-  frameHeight = height;
-  frameBits = bits;
+  displayFormats = {.frameWidth = width, .frameHeight = height, .frameBits = bits};
 }
 
 TEST(ModeList, ThirtyTwoBitWorkFrameListsTwentyOneSortedEntries) {

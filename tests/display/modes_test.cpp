@@ -22,18 +22,18 @@ TEST(OutputModes, TableRowsAndTexts) {
                       {16, 640, 480, 32, "640x480x32"}};
   for (const Row& r : rows) {
     orvik::LookUpOutputMode(r.mode);
-    EXPECT_EQ(orvik::outputWidth, r.width) << r.mode;
-    EXPECT_EQ(orvik::outputHeight, r.height) << r.mode;
-    EXPECT_EQ(orvik::outputBits, r.bits) << r.mode;
+    EXPECT_EQ(orvik::displayFormats.outputWidth, r.width) << r.mode;
+    EXPECT_EQ(orvik::displayFormats.outputHeight, r.height) << r.mode;
+    EXPECT_EQ(orvik::displayFormats.outputBits, r.bits) << r.mode;
     EXPECT_STREQ(orvik::OutputModeText(r.mode), r.text);
   }
   // Outside 2..16 nothing is written.
   orvik::LookUpOutputMode(7);
   for (uint32_t mode : {0u, 1u, 17u, 255u}) {
     orvik::LookUpOutputMode(mode);
-    EXPECT_EQ(orvik::outputWidth, 320u);
-    EXPECT_EQ(orvik::outputHeight, 240u);
-    EXPECT_EQ(orvik::outputBits, 32u);
+    EXPECT_EQ(orvik::displayFormats.outputWidth, 320u);
+    EXPECT_EQ(orvik::displayFormats.outputHeight, 240u);
+    EXPECT_EQ(orvik::displayFormats.outputBits, 32u);
     EXPECT_EQ(orvik::OutputModeText(mode), nullptr);
   }
 }
@@ -74,13 +74,13 @@ TEST(SetWorkFormat, FrameSizes) {
   for (const Case& c : {Case{0, 320, 200, 16}, Case{1, 320, 200, 32}, Case{2, 512, 384, 16},
                         Case{3, 512, 384, 32}}) {
     orvik::SetWorkFormat(c.format);
-    EXPECT_EQ(orvik::frameWidth, c.width);
-    EXPECT_EQ(orvik::frameHeight, c.height);
-    EXPECT_EQ(orvik::frameBits, c.bits);
+    EXPECT_EQ(orvik::displayFormats.frameWidth, c.width);
+    EXPECT_EQ(orvik::displayFormats.frameHeight, c.height);
+    EXPECT_EQ(orvik::displayFormats.frameBits, c.bits);
   }
   orvik::SetWorkFormat(4);
-  EXPECT_EQ(orvik::frameWidth, 512u);
-  EXPECT_EQ(orvik::frameBits, 32u);
+  EXPECT_EQ(orvik::displayFormats.frameWidth, 512u);
+  EXPECT_EQ(orvik::displayFormats.frameBits, 32u);
 }
 
 TEST(ChoosePresentation, GeometryOfTheDemoFrame) {
@@ -91,14 +91,14 @@ TEST(ChoosePresentation, GeometryOfTheDemoFrame) {
   for (const Case& c : {Case{2, 704, 0, 0, 0}, Case{6, 1024, 20, 0, 0}, Case{9, 1600, 92, 96, 0},
                         Case{13, 2600, 0, 0, 0}, Case{14, 1280, 40, 0, 40}}) {
     orvik::ChoosePresentation(1, c.mode, c.pitch, 0x07E0, 0);
-    const uint32_t bytes = orvik::outputBytesPerPixel;
-    EXPECT_EQ(orvik::frameBytesPerPixel, 4u);
-    EXPECT_EQ(orvik::rowSkip, c.pitch - 320 * bytes) << c.mode;
+    const uint32_t bytes = orvik::presentation.outputBytesPerPixel;
+    EXPECT_EQ(orvik::presentation.frameBytesPerPixel, 4u);
+    EXPECT_EQ(orvik::presentation.rowSkip, c.pitch - 320 * bytes) << c.mode;
     if (c.mode < 11) {
-      EXPECT_EQ(orvik::centreOffset, c.firstLine * c.pitch) << c.mode;
-      EXPECT_EQ(orvik::columnOffset, c.firstColumn * bytes) << c.mode;
+      EXPECT_EQ(orvik::presentation.centreOffset, c.firstLine * c.pitch) << c.mode;
+      EXPECT_EQ(orvik::presentation.columnOffset, c.firstColumn * bytes) << c.mode;
     } else {
-      EXPECT_EQ(orvik::doubledCentreOffset, c.doubledFirstLine * c.pitch) << c.mode;
+      EXPECT_EQ(orvik::presentation.doubledCentreOffset, c.doubledFirstLine * c.pitch) << c.mode;
     }
   }
   struct MaskCase {
@@ -107,12 +107,12 @@ TEST(ChoosePresentation, GeometryOfTheDemoFrame) {
   for (const MaskCase& c : {MaskCase{2, 0x03E0, 1}, MaskCase{2, 0x07E0, 0}, MaskCase{14, 0x03E0, 1},
                             MaskCase{2, 0x001F, 0}, MaskCase{4, 0x03E0, 0}}) {
     orvik::ChoosePresentation(1, c.mode, 2560, c.greenMask, 0);
-    EXPECT_EQ(orvik::is555, c.is555) << c.mode << " " << c.greenMask;
+    EXPECT_EQ(orvik::presentation.is555, c.is555) << c.mode << " " << c.greenMask;
   }
   orvik::ChoosePresentation(1, 14, 1280, 0x07E0, 1);
-  EXPECT_EQ(orvik::interlace, 1u);
+  EXPECT_EQ(orvik::presentation.interlace, 1u);
   orvik::ChoosePresentation(1, 14, 1280, 0x07E0, 2);
-  EXPECT_EQ(orvik::interlace, 2u);  // a copy; only 1 means interlaced to the writers
+  EXPECT_EQ(orvik::presentation.interlace, 2u);  // a copy; only 1 means interlaced to the writers
 }
 
 }  // namespace

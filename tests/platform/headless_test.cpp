@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "../core/fake_host.h"
 #include "display/display.h"
+#include "fixture/fake_host.h"
 #include "platform/backends.h"
 #include "platform/screen_files.h"
 
@@ -117,11 +117,11 @@ TEST(VirtualClock, EveryTickIsDrawnOneTickLengthApart) {
   VirtualClock clock;
   host = &quiet;
   hostClock = &clock;
-  abortRequested = 0;
+  frameClock = {};
   FrameClockStart(30);
   for (uint32_t tick = 1; tick <= 100; ++tick) {
     ASSERT_EQ(FramePump(), 1);
-    EXPECT_EQ(clockNow, tick * 33);
+    EXPECT_EQ(frameClock.clockNow, tick * 33);
   }
   WaitMilliseconds(1000);
   EXPECT_EQ(clock.Counter(), (3300 + 1000) * 1000u);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "display/display.h"
-#include "fake_host.h"
+#include "fixture/fake_host.h"
 
 namespace orvik {
 namespace {
@@ -11,7 +11,7 @@ class FrameClockTest : public ::testing::Test {
   void SetUp() override {
     host = &fakeHost;
     hostClock = &clock;
-    abortRequested = 0;
+    frameClock = {};
   }
   void TearDown() override {
     host = nullptr;
@@ -29,7 +29,7 @@ class FrameClockTest : public ::testing::Test {
 TEST_F(FrameClockTest, TickLengthIsTruncatedMilliseconds) {
   for (const auto& [ticks, interval] : {std::pair{30, 33u}, {1, 1000u}, {255, 3u}}) {
     FrameClockStart(uint8_t(ticks));
-    EXPECT_EQ(frameInterval, interval) << ticks << " ticks per second";
+    EXPECT_EQ(frameClock.frameInterval, interval) << ticks << " ticks per second";
   }
 }
 
@@ -40,11 +40,11 @@ TEST_F(FrameClockTest, SlowDrawingAlternatesSkipAndDraw) {
   FrameClockStart(30);
   for (uint64_t drawnAt = 0; drawnAt < 300; drawnAt += 66) {
     EXPECT_EQ(PumpAt(drawnAt + 50), 0);
-    EXPECT_EQ(skippedFrames, 1u);
+    EXPECT_EQ(frameClock.skippedFrames, 1u);
     EXPECT_EQ(PumpAt(drawnAt + 51), 1);
     EXPECT_EQ(clock.now, drawnAt + 66) << "held until 2 ticks of 33 ms have passed";
-    EXPECT_EQ(lastFrameTime, drawnAt + 66);
-    EXPECT_EQ(skippedFrames, 0u);
+    EXPECT_EQ(frameClock.lastFrameTime, drawnAt + 66);
+    EXPECT_EQ(frameClock.skippedFrames, 0u);
   }
 }
 
@@ -63,24 +63,23 @@ TEST_F(FrameClockTest, ClockWrapsAt32BitsWithoutHarm) {
   const uint64_t wrap = 1ull << 32;
   clock.now = wrap - 10;
   FrameClockStart(30);
-  EXPECT_EQ(clockNow, 0xFFFFFFF6u);
+  EXPECT_EQ(frameClock.clockNow, 0xFFFFFFF6u);
   EXPECT_EQ(PumpAt(wrap + 23), 1);
-  EXPECT_EQ(clockNow, 23u);
+  EXPECT_EQ(frameClock.clockNow, 23u);
   EXPECT_EQ(clock.idled, 0u) << "the unsigned difference across the wrap is one tick";
   // A counter far beyond 2^32 ms still converts, modulo 2^32.
   clock.now = (1ull << 40) + 5;
   ReadClock();
-  EXPECT_EQ(clockNow, 5u);
+  EXPECT_EQ(frameClock.clockNow, 5u);
 }
 
 TEST_F(FrameClockTest, PumpHandlesOneMessagePerCallAndCountsCalls) {
   FrameClockStart(30);
   fakeHost.messages = {{HostEvent::KeyOther, 0}, {HostEvent::KeyOther, 0}};
-  const uint32_t calls = framePumpCalls;
   FramePump();
   EXPECT_EQ(fakeHost.messages.size(), 1u);
-  EXPECT_EQ(framePumpCalls, calls + 1);
-  EXPECT_EQ(abortRequested, 0) << "keys other than Escape change nothing";
+  EXPECT_EQ(frameClock.framePumpCalls, 1u);
+  EXPECT_EQ(frameClock.abortRequested, 0) << "keys other than Escape change nothing";
 }
 
 TEST_F(FrameClockTest, WaitMillisecondsWaitsTheWholeTime) {
