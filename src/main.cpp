@@ -264,7 +264,6 @@ int main(int argc, char** argv) {
   }
   options.driver.captureSound = options.capturing;
   options.backend.frameNumber = &orvik::frameClock.framePumpCalls;
-  orvik::driverOptions = options.driver;
 
   if (options.capturing) {
     // The capture writes the frames itself, one for every tick.
@@ -280,7 +279,7 @@ int main(int argc, char** argv) {
     orvik::OpenHeadlessBackend(options.backend);
   }
 
-  int32_t status = orvik::RunDemo(veyrun::demoParts);
+  int32_t status = orvik::RunDemo(veyrun::demoParts, options.driver);
   if (options.capturing) status = orvik::FinishCapture();
   if (syncLog != nullptr) std::fclose(syncLog);
   return status;

@@ -10,9 +10,10 @@
 namespace orvik {
 
 ConfigView configView;
-int32_t goPressed = 0;
 
 namespace {
+
+int32_t goPressed = 0;  // 1 once "GO!" is clicked
 
 int CompareNoCase(const std::string& a, const std::string& b) {
   const size_t n = std::min(a.size(), b.size());
@@ -146,7 +147,7 @@ void ConfigWindowProc(const HostMessage& message) {
   }
 }
 
-void ConfigWindowRun() {
+void ConfigWindowRun(const DriverOptions& options) {
   SetWorkFormat(settings.workFormat);
   LookUpOutputMode(settings.outputMode);
   SoundStartup();
@@ -164,10 +165,10 @@ void ConfigWindowRun() {
   configView.log.push_back("");
   for (const DisplayMode& mode : displayDriver->EnumModes()) ModeListCallback(mode, &configView);
   PreselectMode(&configView, settings.outputMode, settings.interlaced);
-  if (!driverOptions.modeText.empty()) SelectExactText(driverOptions.modeText);
+  if (!options.modeText.empty()) SelectExactText(options.modeText);
 
   host->ConfigOpen(configView);
-  goPressed = driverOptions.pressGo ? 1 : 0;
+  goPressed = options.pressGo ? 1 : 0;
   while (!goPressed) ConfigWindowProc(host->ConfigWait(configView));
   StoreChoice();
 }

@@ -82,10 +82,18 @@ int32_t rand();
 // Puts the generator back to its start state (tests and repeated runs only).
 void ResetRand();
 
+// What the command line adds to the driver, passed from RunDemo to FrameworkInit and the
+// configuration window; the defaults change nothing.
+struct DriverOptions {
+  std::string modeText;        // preselect the mode list entry of exactly this text
+  bool pressGo = false;        // "GO!" at once, without waiting for the viewer
+  int32_t startPosition = -1;  // start the music at this song position
+  bool captureSound = false;   // the kit renders only when asked to (SoundOptionCapture)
+};
+
 // ---- The configuration window (the first half of FrameworkInit) ----
 
 extern ConfigView configView;  // what the host draws: caption, mode list, "Use MMX", log
-extern int32_t goPressed;      // 1 once "GO!" is clicked
 
 // One display mode reported by the driver: adds its text (and the interlaced variant
 // of a 640-wide mode) to the list when the work frame can be shown in it. Returns 1.
@@ -102,13 +110,13 @@ void PreselectMode(ConfigView* list, uint32_t outputMode, int32_t interlaced);
 void ConfigWindowProc(const HostMessage& message);
 // The first half of FrameworkInit after the settings are kept: the window with its mode
 // list and banners until "GO!", then the chosen entry read back into the settings.
-void ConfigWindowRun();
+void ConfigWindowRun(const DriverOptions& options);
 
 // ---- Framework start-up, loading log and end ----
 
 // Shows the configuration window until "GO!", then starts the sound, loads the module
 // and opens the library, logging each step. Every failure ends the process.
-void FrameworkInit(DemoSettings demoSettings);
+void FrameworkInit(DemoSettings demoSettings, const DriverOptions& options);
 // Appends one entry to the log, newlines removed, at most 255 characters, and shows it.
 void LogLine(const char* text);
 // Starts the sound kit's background playback and logs "Done...".
@@ -140,18 +148,9 @@ constexpr int32_t PartCount = 6;
 // on every tick the song's position and row, then the tick; on a drawn tick the frame.
 void RunPart(const PartSlot& part);
 
-// What the command line adds to the driver; the defaults change nothing.
-struct DriverOptions {
-  std::string modeText;        // preselect the mode list entry of exactly this text
-  bool pressGo = false;        // "GO!" at once, without waiting for the viewer
-  int32_t startPosition = -1;  // start the music at this song position
-  bool captureSound = false;   // the kit renders only when asked to (SoundOptionCapture)
-};
-extern DriverOptions driverOptions;
-
 // The whole run, from the configuration window to the end of the last part: returns the
 // exit status of a complete run, 0. The other ends of the run end the process themselves:
 // 0 when the viewer ends it, 1 when it cannot start.
-int32_t RunDemo(const PartSlot (&parts)[PartCount]);
+int32_t RunDemo(const PartSlot (&parts)[PartCount], const DriverOptions& options);
 
 }  // namespace orvik

@@ -8,8 +8,6 @@
 
 namespace orvik {
 
-DriverOptions driverOptions;
-
 namespace {
 
 // The song position reported is the one being heard, which follows a jump only once the
@@ -55,18 +53,18 @@ void RunPart(const PartSlot& part) {
   }
 }
 
-int32_t RunDemo(const PartSlot (&parts)[PartCount]) {
+int32_t RunDemo(const PartSlot (&parts)[PartCount], const DriverOptions& options) {
   std::strcpy(DemoTitle, "'Veyrun' by Brankel");
   const DemoSettings demoSettings = DriverSettings();
   InitTables();
-  FrameworkInit(demoSettings);
+  FrameworkInit(demoSettings, options);
   LogLine("Loading and initialising data... ");
   for (const PartSlot& part : parts) part.load();
   LogLine("ok\n");
   LoadingDone();
   DisplayOpen();
   StartMusic();
-  if (driverOptions.startPosition >= 0) StartAtPosition(uint32_t(driverOptions.startPosition));
+  if (options.startPosition >= 0) StartAtPosition(uint32_t(options.startPosition));
   FrameClockStart(30);
   for (const PartSlot& part : parts) RunPart(part);
   DisplayRelease();

@@ -25,11 +25,11 @@ namespace {
 
 }  // namespace
 
-void FrameworkInit(DemoSettings demoSettings) {
+void FrameworkInit(DemoSettings demoSettings, const DriverOptions& options) {
   settings = demoSettings;
-  ConfigWindowRun();
+  ConfigWindowRun(options);
 
-  if (driverOptions.captureSound) SoundSetOption(SoundOptionCapture, 1);
+  if (options.captureSound) SoundSetOption(SoundOptionCapture, 1);
   if (SoundInit() == 0) {
     // The log is gone once the demo shows: the note tells the viewer why it is silent.
     host->ShowNote(std::string("No sound: ") + SoundLastError());

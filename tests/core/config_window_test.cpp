@@ -165,12 +165,10 @@ class ConfigWindowTest : public ::testing::Test {
     driver.modes = Classic();
     settings = DriverSettings();
     useMmx = 0;
-    driverOptions = {};
   }
   void TearDown() override {
     host = nullptr;
     displayDriver = nullptr;
-    driverOptions = {};
   }
   void Click(HostEvent event, int32_t index = 0) { fakeHost.messages.push_back({event, index}); }
   int32_t IndexOf(const std::string& text) {
@@ -184,20 +182,20 @@ class ConfigWindowTest : public ::testing::Test {
 };
 
 TEST_F(ConfigWindowTest, ChoiceIsReadBackIntoTheSettings) {
-  ConfigWindowRun();  // GO! at once: the preselected default
+  ConfigWindowRun({});  // GO! at once: the preselected default
   EXPECT_EQ(configView.modes[configView.selected], "320x240x32");
   EXPECT_EQ(configView.log, (Texts{"Orvik v1.5 (W32)", SoundVersionBanner(), ""}));
   EXPECT_EQ(settings.outputMode, 7);
 
   Click(HostEvent::ModeChosen, IndexOf("640x480x16 interlaced"));
   Click(HostEvent::GoClicked);
-  ConfigWindowRun();
+  ConfigWindowRun({});
   EXPECT_EQ(settings.outputMode, 14);
   EXPECT_EQ(settings.interlaced, 1);
 
   settings = DriverSettings();
   Click(HostEvent::ModeChosen, IndexOf("640x480x16"));
-  ConfigWindowRun();
+  ConfigWindowRun({});
   EXPECT_EQ(settings.outputMode, 14);
   EXPECT_EQ(settings.interlaced, 0);
 }
@@ -205,7 +203,7 @@ TEST_F(ConfigWindowTest, ChoiceIsReadBackIntoTheSettings) {
 TEST_F(ConfigWindowTest, EmptyListLeavesTheDefaultMode) {
   driver.modes = {{800, 600, 32}};
   settings.outputMode = 9;
-  ConfigWindowRun();
+  ConfigWindowRun({});
   EXPECT_EQ(configView.selected, -1);
   EXPECT_EQ(settings.outputMode, 9);
 }
@@ -215,22 +213,20 @@ TEST_F(ConfigWindowTest, UseMmxTogglesOnlyWhenAvailable) {
   for (int32_t available : {1, 0}) {
     hasMmx = available;
     Click(HostEvent::MmxClicked);
-    ConfigWindowRun();
+    ConfigWindowRun({});
     EXPECT_EQ(useMmx, available) << "one click, MMX " << available;
     useMmx = 0;
     Click(HostEvent::MmxClicked);
     Click(HostEvent::MmxClicked);
-    ConfigWindowRun();
+    ConfigWindowRun({});
     EXPECT_EQ(useMmx, 0) << "two clicks";
   }
   hasMmx = mmx;
 }
 
 TEST_F(ConfigWindowTest, OptionsPreselectByExactTextAndPressGo) {
-  driverOptions.modeText = "640x400x32 interlaced";
-  driverOptions.pressGo = true;
   Click(HostEvent::ModeChosen, 0);  // never taken: GO! is pressed before any message
-  ConfigWindowRun();
+  ConfigWindowRun({.modeText = "640x400x32 interlaced", .pressGo = true});
   EXPECT_EQ(settings.outputMode, 13);
   EXPECT_EQ(settings.interlaced, 1);
   EXPECT_EQ(fakeHost.messages.size(), 1u);
@@ -246,7 +242,7 @@ TEST_F(ConfigWindowTest, SoundThatCannotStartIsLoggedAndNoted) {
   std::snprintf(start.moduleFile, sizeof start.moduleFile, "%s", dir.File("vey.xm").c_str());
   std::snprintf(start.libraryFile, sizeof start.libraryFile, "%s", dir.File("vey.dat").c_str());
   audioOutput = nullptr;
-  FrameworkInit(start);
+  FrameworkInit(start, {});
   ASSERT_EQ(configView.log.size(), 6u);
   EXPECT_EQ(configView.log[3],
             "MIDAS sound init error (no/busy hardware), sound output disabled...");
