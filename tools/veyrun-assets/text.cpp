@@ -17,8 +17,15 @@ struct TextState {
 };
 TextState text;
 
-const char* const FaceFiles[4] = {"DejaVuSans-Bold.ttf", "DejaVuSansCondensed-Bold.ttf",
-                                  "DejaVuSerif-Bold.ttf", "DejaVuSerif-Italic.ttf"};
+// Each face's file and the Debian package that holds it; tools/CMakeLists.txt checks the same
+// files when the build is configured.
+const struct {
+  const char* file;
+  const char* package;
+} FaceFiles[4] = {{"DejaVuSans-Bold.ttf", "fonts-dejavu-core"},
+                  {"DejaVuSansCondensed-Bold.ttf", "fonts-dejavu-extra"},
+                  {"DejaVuSerif-Bold.ttf", "fonts-dejavu-core"},
+                  {"DejaVuSerif-Italic.ttf", "fonts-dejavu-extra"}};
 
 struct Glyph {
   std::vector<uint8_t> coverage;
@@ -79,9 +86,10 @@ bool TextInit(const std::string& fontDir, std::string* error) {
     return false;
   }
   for (int i = 0; i < 4; ++i) {
-    const std::string path = fontDir + "/" + FaceFiles[i];
+    const std::string path = fontDir + "/" + FaceFiles[i].file;
     if (FT_New_Face(text.library, path.c_str(), 0, &text.faces[i]) != 0) {
-      *error = "cannot open the font " + path + " (install fonts-dejavu-core)";
+      *error = "cannot open the font " + path + " (install the Debian package " +
+               FaceFiles[i].package + ")";
       TextDone();
       return false;
     }
