@@ -9,8 +9,6 @@ namespace orvik {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 class Silent final : public AudioOutput {
  public:
   ~Silent() override { Close(); }
@@ -42,6 +40,7 @@ class Silent final : public AudioOutput {
   void Pause() override {
     std::lock_guard<std::mutex> hold(control_);
     running_ = false;
+    wake_.notify_all();
   }
 
   void Close() override {
@@ -57,33 +56,62 @@ class Silent final : public AudioOutput {
   void Lock() override { renderLock_.lock(); }
   void Unlock() override { renderLock_.unlock(); }
 
+  void PaceBy(Clock* clock) {
+    std::lock_guard<std::mutex> hold(control_);
+    pace_ = clock;
+  }
+
  private:
+  // The wall clock, whose waits end early on a pause or a close.
+  class WallClock final : public Clock {
+   public:
+    explicit WallClock(Silent& device) : device_(device) {}
+    uint64_t Frequency() override { return 1000000000; }
+    uint64_t Counter() override {
+      return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count());
+    }
+    void Idle(uint64_t counts) override {
+      std::unique_lock<std::mutex> control(device_.control_);
+      device_.wake_.wait_for(control, std::chrono::nanoseconds(counts),
+                             [this] { return device_.quit_ || !device_.running_; });
+    }
+
+   private:
+    Silent& device_;
+  };
+
   // Renders one period at each period boundary of a schedule that starts on resume; after a
-  // stall of the whole machine it catches up, after a long one it starts a new schedule.
+  // stall of the whole machine it catches up, after one of over a second it starts anew.
   void Run() {
-    const std::chrono::duration<double> period(double(format_.periodFrames) / format_.rate);
-    Clock::time_point start;
-    uint64_t periods = 0;
     std::unique_lock<std::mutex> control(control_);
-    while (!quit_) {
-      if (!running_) {
-        wake_.wait(control, [this] { return quit_ || running_; });
-        start = Clock::now();
-        periods = 0;
-        continue;
-      }
-      const auto due = start + std::chrono::duration_cast<Clock::duration>(period * periods);
-      if (wake_.wait_until(control, due, [this] { return quit_ || !running_; })) continue;
-      control.unlock();
-      {
-        std::lock_guard<std::mutex> hold(renderLock_);
-        render_(user_, buffer_.data(), format_.periodFrames);
-      }
-      control.lock();
-      periods++;
-      if (Clock::now() - due > std::chrono::seconds(1)) {
-        start = Clock::now();
-        periods = 0;
+    for (;;) {
+      wake_.wait(control, [this] { return quit_ || running_; });
+      if (quit_) return;
+      Clock* clock = pace_ ? pace_ : &wallClock_;
+      const uint64_t frequency = clock->Frequency();
+      uint64_t start = clock->Counter(), periods = 0;
+      while (running_ && !quit_) {
+        const uint64_t due = start + uint64_t((long double)periods * format_.periodFrames *
+                                              frequency / format_.rate);
+        control.unlock();
+        const uint64_t now = clock->Counter();
+        if (now < due) {
+          clock->Idle(due - now);
+          control.lock();
+          continue;
+        }
+        {
+          std::lock_guard<std::mutex> hold(renderLock_);
+          render_(user_, buffer_.data(), format_.periodFrames);
+        }
+        control.lock();
+        periods++;
+        if (now - due > frequency) {
+          start = clock->Counter();
+          periods = 0;
+        }
       }
     }
   }
@@ -97,13 +125,23 @@ class Silent final : public AudioOutput {
   std::mutex renderLock_;  // keeps the kit's main-thread calls and the render apart
   std::condition_variable wake_;
   bool running_ = false, quit_ = false;
+  WallClock wallClock_{*this};
+  Clock* pace_ = nullptr;  // a test's clock; null: wallClock_
 };
+
+Silent& Device() {
+  static Silent device;
+  return device;
+}
 
 }  // namespace
 
 AudioOutput* SilentOutput() {
-  static Silent device;
-  return &device;
+  return &Device();
+}
+
+void SilentOutputPaceBy(Clock* clock) {
+  Device().PaceBy(clock);
 }
 
 }  // namespace orvik

@@ -8,4 +8,8 @@ namespace orvik {
 
 AudioOutput* SilentOutput();  // the one silent device, owned by this file
 
+// The clock the silent device keeps time by from its next resume on: the wall clock by
+// default (null), or one that a test moves itself. Its Idle is where the device waits.
+void SilentOutputPaceBy(Clock* clock);
+
 }  // namespace orvik

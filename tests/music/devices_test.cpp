@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
-#include <thread>
+#include <mutex>
 
 #include "core/core.h"
 #include "music/music.h"
+#include "music/silent_output.h"
 #include "platform/platform.h"
 #include "test_song.h"
 
@@ -57,6 +60,50 @@ class FakeClock : public Clock {
   uint64_t nanoseconds = 1;
 };
 
+// A clock that moves only when the test moves it. A thread that waits on it stays in Idle
+// until then; Advance returns once that thread, having seen the new time, waits again.
+class SteppedClock : public Clock {
+ public:
+  uint64_t Frequency() override { return 1000000000; }
+  uint64_t Counter() override {
+    std::lock_guard<std::mutex> hold(lock_);
+    seen = moves_;
+    return nanoseconds_;
+  }
+  void Idle(uint64_t) override {
+    std::unique_lock<std::mutex> hold(lock_);
+    if (seen != moves_) return;  // the time moved since this thread read it
+    idleAt_ = moves_;
+    changed_.notify_all();
+    changed_.wait(hold, [this] { return moves_ != idleAt_ || released_; });
+  }
+  void Advance(uint32_t ms) {
+    std::unique_lock<std::mutex> hold(lock_);
+    nanoseconds_ += uint64_t(ms) * 1000000;
+    moves_++;
+    changed_.notify_all();
+    if (released_ ||
+        changed_.wait_for(hold, std::chrono::seconds(5), [this] { return idleAt_ == moves_; }))
+      return;
+    ADD_FAILURE() << "the waiting thread did not come back to the clock";
+    released_ = true;
+  }
+  // From here on Idle returns at once, so that the waiter can be stopped.
+  void Release() {
+    std::lock_guard<std::mutex> hold(lock_);
+    released_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  static thread_local uint64_t seen;  // moves_ when this thread last read the time
+  std::mutex lock_;
+  std::condition_variable changed_;
+  uint64_t nanoseconds_ = 1, moves_ = 0, idleAt_ = ~uint64_t(0);
+  bool released_ = false;
+};
+thread_local uint64_t SteppedClock::seen = ~uint64_t(0);
+
 // Answers the setup dialog by choosing the named device.
 class DialogHost : public Host {
  public:
@@ -88,12 +135,14 @@ class Devices : public ::testing::Test {
     SoundStartup();
   }
   void TearDown() override {
+    stepped_.Release();
     SoundFreeModule(currentModule);
     currentModule = nullptr;
     SoundClose();
     audioOutput = nullptr;
     host = nullptr;
     hostClock = nullptr;
+    SilentOutputPaceBy(nullptr);
     std::remove(path_.c_str());
   }
   void Load(const XmModule& module) {
@@ -103,6 +152,7 @@ class Devices : public ::testing::Test {
   }
 
   StandIn standIn_;
+  SteppedClock stepped_;
   std::string path_;
 };
 
@@ -206,44 +256,63 @@ TEST_F(Devices, StatusFollowsWhatIsHeard) {
   }
 }
 
-// No sound, but the song moves at the pace of the wall clock: what is heard trails the
-// clock by a constant delay, a period or two of the device's buffer.
-TEST_F(Devices, SilentDeviceAdvancesInRealTime) {
+// The silent device on a clock the test moves, one millisecond at a time or by a stall:
+// what is heard trails the clock by a period or two of the device's buffer.
+TEST_F(Devices, SilentDeviceKeepsTheSongsPaceAndCatchesUpAfterAStall) {
   audioOutput = nullptr;
+  hostClock = &stepped_;
+  SilentOutputPaceBy(&stepped_);
   SoundSetOption(SoundOptionSilent, 1);
   ASSERT_NE(SoundInit(), 0);
-  Load(TestSong(8, 16, 1, 125));  // 20 ms per row
+  Load(TestSong(16, 16, 1, 125));  // 20 ms per row
   SoundStartBackground(0);
-  const auto start = std::chrono::steady_clock::now();
+  stepped_.Advance(0);  // the device has rendered its first period, before the song starts
   MusicStart();
   const double rowSeconds = RowSeconds(1, 125);
   const double period = double(SoundSetup().bufferMs) / 1000;
-  double least = 1e9, most = -1e9;
-  for (int i = 0; i < 150; i++) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const double elapsed =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const uint32_t position = MusicPosition(), row = MusicRow();
-    if (elapsed < 2 * period + rowSeconds) continue;
-    const double delay = elapsed - (position * 16 + row) * rowSeconds;
-    least = std::min(least, delay);
-    most = std::max(most, delay);
-  }
-  std::printf("silent device: heard %.1f to %.1f ms behind the clock\n", least * 1000, most * 1000);
-  EXPECT_GT(least, period - 0.005);
-  EXPECT_LT(most, 2 * period + rowSeconds + 0.015);
-  EXPECT_LT(most - least, rowSeconds + 0.015);
+  double elapsed = 0;
+  // How far the start of the heard row trails the clock, from settle seconds on.
+  auto walk = [&](double seconds, double settle, double* least, double* most) {
+    *least = 1e9, *most = -1e9;
+    for (const double start = elapsed; elapsed < start + seconds;) {
+      stepped_.Advance(1);
+      elapsed += 0.001;
+      if (elapsed < start + settle) continue;
+      const double delay = elapsed - (MusicPosition() * 16 + MusicRow()) * rowSeconds;
+      *least = std::min(*least, delay);
+      *most = std::max(*most, delay);
+    }
+  };
+  double least, most;
+  walk(1.5, 2 * period + rowSeconds, &least, &most);
+  std::printf("heard %.1f to %.1f ms behind the clock\n", least * 1000, most * 1000);
+  EXPECT_GE(least, period - 0.0015);
+  EXPECT_LE(most, 2 * period + rowSeconds);
+  EXPECT_LE(most - least, rowSeconds + 0.0005);
+
+  // A stall under a second is caught up at once: within a row the delay is what it was.
+  // After a longer one the song goes on from where it was, on a new schedule.
+  stepped_.Advance(400);
+  elapsed += 0.4;
+  const double steadyLeast = least, steadyMost = most;
+  walk(0.2, rowSeconds, &least, &most);
+  EXPECT_NEAR(least, steadyLeast, 0.0005);
+  EXPECT_NEAR(most, steadyMost, 0.0005);
+  const uint32_t before = MusicPosition() * 16 + MusicRow();
+  stepped_.Advance(2000);
+  stepped_.Advance(1);
+  EXPECT_LE(MusicPosition() * 16 + MusicRow() - before, uint32_t(2 * period / rowSeconds) + 1);
 
   // The main thread's calls reach the playing thread through the device's lock.
   MusicSetPosition(6);
-  std::this_thread::sleep_for(std::chrono::milliseconds(3 * SoundSetup().bufferMs));
+  stepped_.Advance(3 * SoundSetup().bufferMs);
   EXPECT_EQ(MusicPosition(), 6u);
   SoundSetMusicVolume(playHandle, 10);
   SoundFreeModule(currentModule);  // stops the playback it belongs to
   currentModule = nullptr;
-  std::this_thread::sleep_for(std::chrono::milliseconds(3 * SoundSetup().bufferMs));
+  stepped_.Advance(3 * SoundSetup().bufferMs);
   const uint32_t row = MusicRow();  // what was in the device's buffer has been heard
-  std::this_thread::sleep_for(std::chrono::milliseconds(3 * SoundSetup().bufferMs));
+  stepped_.Advance(3 * SoundSetup().bufferMs);
   EXPECT_EQ(MusicRow(), row);
   SoundStopBackground();
 }
