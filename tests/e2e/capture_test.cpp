@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "fixture/programs.h"
 #include "fixture/scratch.h"
 
 namespace {
@@ -114,6 +115,7 @@ class Capture : public ::testing::Test {
 // agree with each other and with the hashes; every capture of the stretch hashes alike,
 // with or without encoding, and the lossless sound is the WAV to the byte.
 TEST_F(Capture, StretchFromPositionFifteenReadsBackInStep) {
+  NEED_PROGRAMS({{"ffmpeg", "ffmpeg"}, {"ffprobe", "ffmpeg"}});
   const Outcome lossy = Start({"--position", "15", "--capture", "clip.mp4", "--capture-scale", "1",
                                "--hashes", "clip.mp4.txt"});
   ASSERT_EQ(lossy.status, 0) << lossy.err;
