@@ -12,6 +12,7 @@
 
 #include "data/data.h"
 #include "file_limit.h"
+#include "fixture/privilege.h"
 #include "fixture/scratch.h"
 
 namespace {
@@ -39,12 +40,12 @@ std::vector<uint8_t> EntryHeader(const std::string& name, uint32_t size, uint32_
   return h;
 }
 
-// Runs check in a child process, as the unprivileged user "nobody" when the tests run
-// as root (root may write any file), and returns its exit status.
+// Runs check in a child process without root's power to write any file, and returns its
+// exit status.
 int AsUnprivilegedUser(const std::function<int()>& check) {
   const pid_t child = fork();
   if (child == 0) {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
+    if (!DropFileOverrides()) _exit(126);
     _exit(check());
   }
   int status = 0;
@@ -177,8 +178,6 @@ TEST_F(Library, OpeningFailuresLeaveTheStreamNull) {
   const std::string path = dir.Write("ro.dat", Header(0));
   std::filesystem::permissions(
       path, std::filesystem::perms::owner_read | std::filesystem::perms::others_read);
-  std::filesystem::permissions(dir.path, std::filesystem::perms::others_exec,
-                               std::filesystem::perm_options::add);
   EXPECT_EQ(AsUnprivilegedUser([&] {
               DataLibrary ro{};
               orvik::LibraryOpen(&ro, path.c_str(), 0, 0);

@@ -19,6 +19,7 @@
 
 #include "data/data.h"
 #include "fixture/fixture.h"
+#include "fixture/privilege.h"
 #include "fixture/scratch.h"
 #include "music/music.h"
 #include "xm/xm_writer.h"
@@ -42,12 +43,6 @@ std::vector<std::string> Lines(const std::string& text) {
 
 class EndToEnd : public ::testing::Test {
  protected:
-  // The program may run as "nobody", who must reach the fixture files.
-  void SetUp() override {
-    fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                              fs::perms::others_read | fs::perms::others_exec);
-  }
-
   void WriteFixtures(const fs::path& where) {
     fs::create_directories(where);
     WriteModule(where / "vey.xm");
@@ -55,10 +50,10 @@ class EndToEnd : public ::testing::Test {
   }
   void WriteFixtures() { WriteFixtures(dir_); }
 
-  // Runs the program headless in the fixture folder. asNobody: as an unprivileged user
-  // when the tests run as root, so that file permissions hold. interrupt: sends SIGINT,
-  // the headless Escape, as soon as the sync log shows the parts running.
-  RunResult Run(std::vector<std::string> args, bool asNobody = false, bool interrupt = false) {
+  // Runs the program headless in the fixture folder. unprivileged: without root's power
+  // over file permissions, so that they hold. interrupt: sends SIGINT, the headless
+  // Escape, as soon as the sync log shows the parts running.
+  RunResult Run(std::vector<std::string> args, bool unprivileged = false, bool interrupt = false) {
     args.insert(args.begin(), {ORVIK_BUILD_DIR "/veyrun", "--headless"});
     const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
     const pid_t child = fork();
@@ -69,7 +64,7 @@ class EndToEnd : public ::testing::Test {
       if (outFd < 0 || errFd < 0) _exit(126);
       dup2(outFd, 1);
       dup2(errFd, 2);
-      if (asNobody && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
+      if (unprivileged && !DropFileOverrides()) _exit(126);
       std::vector<char*> argv;
       for (std::string& arg : args) argv.push_back(arg.data());
       argv.push_back(nullptr);
@@ -213,20 +208,16 @@ TEST_F(EndToEnd, LibraryThatCannotBeReadIsRefusedAndAReadOnlyOnePlays) {
   fs::permissions(dir_ / "vey.dat",
                   fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const RunResult readOnly = Run({"--position", "16"}, true);
-  if (readOnly.status == 126 || readOnly.status == 127) {
-    GTEST_SKIP() << "the program cannot be run as an unprivileged user from this build folder";
-  }
+  ASSERT_NE(readOnly.status, 126) << "root's power over file permissions could not be shed";
   EXPECT_EQ(readOnly.status, 0) << readOnly.err;
   EXPECT_EQ(readOnly.err, "");
   EXPECT_EQ(Lines(readOnly.out), NormalLog());
-  if (geteuid() == 0) {
-    // Root's own file that nobody else may read.
-    fs::permissions(dir_ / "vey.dat", fs::perms::owner_read);
-    const RunResult unreadable = Run({}, true);
-    EXPECT_EQ(unreadable.status, 1);
-    EXPECT_EQ(unreadable.err, "veyrun: vey.dat: cannot open: Permission denied" + InFolder() +
-                                  "\nError loading filelib!\n");
-  }
+  // A file that not even its owner may read.
+  fs::permissions(dir_ / "vey.dat", fs::perms::none);
+  const RunResult unreadable = Run({}, true);
+  EXPECT_EQ(unreadable.status, 1);
+  EXPECT_EQ(unreadable.err, "veyrun: vey.dat: cannot open: Permission denied" + InFolder() +
+                                "\nError loading filelib!\n");
 }
 
 TEST_F(EndToEnd, ModeTheDisplayRefusesEndsBeforeAnyPart) {
