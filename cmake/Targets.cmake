@@ -19,18 +19,34 @@ function(orvik_tool name dir)
   install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()
 
-# orvik_test(NAME DIR LIBS...): one GoogleTest program per test folder, registered with CTest.
+# orvik_test(NAME DIR LIBS... [SLOW REGEX]): one GoogleTest program per test folder,
+# registered with CTest. The tests whose names match REGEX get the label "slow", so that
+# `ctest -LE slow` leaves them out.
 function(orvik_test name dir)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "SLOW" "")
   orvik_glob(sources ${dir})
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock ${ARGN})
+  target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock ${arg_UNPARSED_ARGUMENTS})
   # The tests' shared headers, such as fixture/scratch.h.
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE ORVIK_BUILD_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  if(arg_SLOW)
+    # The names are known only once CTest has listed the program's tests, so the label is
+    # set by a script CTest reads after the list (NAME_TESTS).
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_slow.cmake)
+    file(CONFIGURE OUTPUT ${script} @ONLY CONTENT [[
+foreach(test IN LISTS @name@_TESTS)
+  if(test MATCHES [=[@arg_SLOW@]=])
+    set_tests_properties(${test} PROPERTIES LABELS slow)
+  endif()
+endforeach()
+]])
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+  endif()
 endfunction()
 
 # orvik_forbid_links(TARGET LIB...): stops the configuration when TARGET links one of the
