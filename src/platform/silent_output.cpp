@@ -5,6 +5,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/backends.h"
+
 namespace orvik {
 
 namespace {
@@ -63,15 +65,9 @@ class Silent final : public AudioOutput {
 
  private:
   // The wall clock, whose waits end early on a pause or a close.
-  class WallClock final : public Clock {
+  class WallClock final : public MonotonicClock {
    public:
     explicit WallClock(Silent& device) : device_(device) {}
-    uint64_t Frequency() override { return 1000000000; }
-    uint64_t Counter() override {
-      return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                          std::chrono::steady_clock::now().time_since_epoch())
-                          .count());
-    }
     void Idle(uint64_t counts) override {
       std::unique_lock<std::mutex> control(device_.control_);
       device_.wake_.wait_for(control, std::chrono::nanoseconds(counts),

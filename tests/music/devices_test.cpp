@@ -9,8 +9,8 @@
 
 #include "core/core.h"
 #include "music/music.h"
-#include "music/silent_output.h"
 #include "platform/platform.h"
+#include "platform/silent_output.h"
 #include "test_song.h"
 
 namespace orvik {
