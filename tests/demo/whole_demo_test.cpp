@@ -1,15 +1,12 @@
 // The whole demo with its default content, played headless from the first song position
 // to the end: once captured on the virtual clock, every tick drawn, and once in real time
 // with the silent device, as a viewer without sound hardware would see it. Every part
-// draws the positions it owns, and the run lasts at least as long as the song up to
-// position 17.
+// draws the positions it owns, and the real-time run is not faster than the song.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <libopenmpt/libopenmpt.hpp>
@@ -17,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture/run.h"
 #include "fixture/scratch.h"
 
 namespace {
@@ -79,15 +77,16 @@ class WholeDemo : public ::testing::Test {
         << "the default content is generated into the build folder";
   }
 
-  // Runs the program in the test's folder: its exit status, or 128 + the signal that
-  // ended it.
-  int32_t Run(const std::string& options) {
-    const std::string command = "cd '" + dir.string() + "' && '" + (buildDir / "veyrun").string() +
-                                "' --data '" + buildDir.string() + "' " + options +
-                                " > out.txt 2> err.txt";
-    const int status = std::system(command.c_str());
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  // Runs the program in the test's folder: its exit status, or -1 when it did not exit by
+  // itself.
+  int32_t Run(std::vector<std::string> options) {
+    options.insert(options.begin(), {(buildDir / "veyrun").string(), "--data", buildDir.string()});
+    orvik::RunOptions run;
+    run.workDir = dir;
+    run.out = dir / "out.txt";
+    run.err = dir / "err.txt";
+    run.limit = std::chrono::minutes(5);
+    return orvik::RunProgram(options, run);
   }
   std::string Errors() const {
     std::ifstream in(dir / "err.txt");
@@ -132,7 +131,9 @@ class WholeDemo : public ::testing::Test {
 TEST_F(WholeDemo, CapturedOnTheVirtualClockEveryPartDrawsItsPositions) {
   fs::create_directories(dir / "frames");
   // A complete capture ends with status 0.
-  EXPECT_EQ(Run("--hashes hashes.txt --frames frames --sync-log sync.txt --quiet"), 0);
+  EXPECT_EQ(
+      Run({"--hashes", "hashes.txt", "--frames", "frames", "--sync-log", "sync.txt", "--quiet"}),
+      0);
   EXPECT_EQ(Errors(), "");
   const std::vector<Pump> pumps = CheckWholeRun(true);
   ASSERT_FALSE(pumps.empty());
@@ -153,7 +154,7 @@ TEST_F(WholeDemo, CapturedOnTheVirtualClockEveryPartDrawsItsPositions) {
 }
 
 TEST_F(WholeDemo, PlaysInRealTimeToTheEndAndExitsWithStatusZero) {
-  const int32_t status = Run("--headless --sync-log sync.txt");
+  const int32_t status = Run({"--headless", "--sync-log", "sync.txt"});
   const std::vector<Pump> pumps = CheckWholeRun(false);
   ASSERT_FALSE(pumps.empty());
   EXPECT_EQ(status, 0) << "the last pump: call " << pumps.back().call << ", position "

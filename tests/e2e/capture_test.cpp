@@ -1,10 +1,6 @@
 // Captures of the whole program on the default content: what ffprobe reads back from the
 // video, hashes that agree between runs and outputs, and failures that leave nothing.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,10 +9,10 @@
 #include <fstream>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "fixture/programs.h"
+#include "fixture/run.h"
 #include "fixture/scratch.h"
 
 namespace {
@@ -44,43 +40,15 @@ class Capture : public ::testing::Test {
   Outcome Start(std::vector<std::string> args, const std::string& path = "",
                 const std::string& interruptAfter = "") {
     args.insert(args.begin(), {ORVIK_BUILD_DIR "/veyrun", "--data", ORVIK_BUILD_DIR});
-    const fs::path err = dir_ / "stderr.txt";
-    const pid_t child = fork();
-    if (child == 0) {
-      if (chdir(dir_.c_str()) != 0) _exit(126);
-      const int outFd = open("/dev/null", O_WRONLY);
-      const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (outFd < 0 || errFd < 0) _exit(126);
-      dup2(outFd, 1);
-      dup2(errFd, 2);
-      if (!path.empty()) setenv("PATH", path.c_str(), 1);
-      std::vector<char*> argv;
-      for (std::string& arg : args) argv.push_back(arg.data());
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    int status = 0;
-    bool interrupted = false;
-    const auto start = std::chrono::steady_clock::now();
-    while (waitpid(child, &status, WNOHANG) == 0) {
-      std::error_code error;
-      if (!interruptAfter.empty() && !interrupted &&
-          fs::file_size(dir_ / interruptAfter, error) > 0 && !error) {
-        kill(child, SIGINT);
-        interrupted = true;
-      }
-      if (std::chrono::steady_clock::now() - start > std::chrono::minutes(2)) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-        ADD_FAILURE() << "the capture did not end within two minutes";
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    orvik::RunOptions options;
+    options.workDir = dir_;
+    options.err = dir_ / "stderr.txt";
+    if (!path.empty()) options.env = {"PATH=" + path};
+    if (!interruptAfter.empty()) options.interruptOnceWritten = dir_ / interruptAfter;
+    options.limit = std::chrono::minutes(2);
     Outcome run;
-    if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
-    run.err = ReadText(err);
+    run.status = orvik::RunProgram(args, options);
+    run.err = ReadText(options.err);
     return run;
   }
 

@@ -1,25 +1,18 @@
 // The real program, run headless on fixture files written here: a short module and a
 // library with every entry the parts read. Each run is a child process with its own
 // working directory, standard output and standard error.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "data/data.h"
 #include "fixture/fixture.h"
-#include "fixture/privilege.h"
+#include "fixture/run.h"
 #include "fixture/scratch.h"
 #include "music/music.h"
 #include "xm/xm_writer.h"
@@ -55,46 +48,16 @@ class EndToEnd : public ::testing::Test {
   // Escape, as soon as the sync log shows the parts running.
   RunResult Run(std::vector<std::string> args, bool unprivileged = false, bool interrupt = false) {
     args.insert(args.begin(), {ORVIK_BUILD_DIR "/veyrun", "--headless"});
-    const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
-    const pid_t child = fork();
-    if (child == 0) {
-      if (chdir(dir_.c_str()) != 0) _exit(126);
-      const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (outFd < 0 || errFd < 0) _exit(126);
-      dup2(outFd, 1);
-      dup2(errFd, 2);
-      if (unprivileged && !DropFileOverrides()) _exit(126);
-      std::vector<char*> argv;
-      for (std::string& arg : args) argv.push_back(arg.data());
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
+    RunOptions options;
+    options.workDir = dir_;
+    options.out = dir_ / "stdout.txt";
+    options.err = dir_ / "stderr.txt";
+    options.unprivileged = unprivileged;
+    if (interrupt) options.interruptOnceWritten = dir_ / "sync.txt";
     RunResult result;
-    int status = 0;
-    const auto start = std::chrono::steady_clock::now();
-    bool interrupted = false;
-    while (waitpid(child, &status, WNOHANG) == 0) {
-      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          std::chrono::steady_clock::now() - start)
-                          .count();
-      std::error_code error;
-      if (interrupt && !interrupted && fs::file_size(dir_ / "sync.txt", error) > 0 && !error) {
-        kill(child, SIGINT);
-        interrupted = true;
-      }
-      if (ms > 60000) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-        ADD_FAILURE() << "the program did not end within a minute";
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
-    result.out = ReadText(out);
-    result.err = ReadText(err);
+    result.status = RunProgram(args, options);
+    result.out = ReadText(options.out);
+    result.err = ReadText(options.err);
     return result;
   }
 
