@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_song.h"
 #include "music/music.h"
 #include "platform/platform.h"
 #include "xm/xm_writer.h"
@@ -38,11 +39,7 @@ std::string BusySong() {
   }
   module.patterns.push_back(pattern);
   module.orders.assign(4, 0);
-  const std::string path =
-      (std::filesystem::temp_directory_path() / "orvik-bench-busy.xm").string();
-  std::string error;
-  if (!SaveXm(module, path.c_str(), &error)) std::fprintf(stderr, "%s\n", error.c_str());
-  return path;
+  return SaveBenchSong(module, "orvik-bench-busy.xm");
 }
 
 void OfflineRender(benchmark::State& state) {

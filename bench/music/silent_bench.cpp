@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "bench_song.h"
 #include "music/music.h"
 #include "platform/platform.h"
 #include "xm/xm_writer.h"
@@ -27,11 +28,7 @@ std::string RowClockSong() {
     module.patterns.push_back(XmEmptyPattern(16, 1));
     module.orders.push_back(uint8_t(i));
   }
-  const std::string path =
-      (std::filesystem::temp_directory_path() / "orvik-bench-rows.xm").string();
-  std::string error;
-  if (!SaveXm(module, path.c_str(), &error)) std::fprintf(stderr, "%s\n", error.c_str());
-  return path;
+  return SaveBenchSong(module, "orvik-bench-rows.xm");
 }
 
 void SilentDeviceDelay(benchmark::State& state) {
