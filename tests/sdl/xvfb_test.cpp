@@ -225,6 +225,18 @@ class XvfbRun : public ::testing::Test {
     return ReadPng(file);
   }
 
+  // Screenshots until one shows what the test waits for, however long a busy machine
+  // takes to paint it; the last one taken when it never does.
+  template <typename Shows>
+  Image ScreenshotWhen(const std::string& window, const char* name, Shows shows) {
+    Image shot;
+    WaitFor([&] {
+      shot = Screenshot(window, name);
+      return shows(shot) ? "shown" : "";
+    });
+    return shot;
+  }
+
   static std::string Geometry(const std::string& window) {
     const std::string text = Output("xdotool getwindowgeometry " + window);
     const size_t at = text.find("Geometry: ");
@@ -251,8 +263,11 @@ TEST_F(XvfbRun, ConfigurationWindowShowsTheModeListAndTheLogAndEnterPressesGo) {
   Start({});
   const std::string window = WaitForWindow("BRKDEMOCFG");
   ASSERT_FALSE(window.empty()) << ReadText(dir_ / "stderr.txt");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const Image shot = Screenshot(window, "config.png");
+  // Painted once the log box is white with the two banners in it.
+  const Image shot = ScreenshotWhen(window, "config.png", [](const Image& i) {
+    return i.Count(4, 82, 596, 310, false) > 596 * 228 * 8 / 10 &&
+           i.TextLines(4, 82, 580, 310) == 2;
+  });
   ASSERT_EQ(shot.width, 600);
   ASSERT_EQ(shot.height, 314);
   // The log box: white, the two banners in its first lines and nothing further down.
@@ -264,11 +279,15 @@ TEST_F(XvfbRun, ConfigurationWindowShowsTheModeListAndTheLogAndEnterPressesGo) {
 
   // Opened, the list shows a column of entries.
   Output("xdotool mousemove --window " + window + " 90 24 click 1");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const Image open = Screenshot(window, "list.png");
+  const Image open = ScreenshotWhen(
+      window, "list.png", [](const Image& i) { return i.TextLines(8, 38, 170, 260) >= 10; });
   EXPECT_GE(open.TextLines(8, 38, 170, 260), 10);
+  // A click beside it closes it again.
   Output("xdotool mousemove --window " + window + " 400 200 click 1");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const Image closed = ScreenshotWhen(window, "closed.png", [&](const Image& i) {
+    return i.TextLines(8, 38, 170, 260) == shot.TextLines(8, 38, 170, 260);
+  });
+  EXPECT_EQ(closed.TextLines(8, 38, 170, 260), shot.TextLines(8, 38, 170, 260));
 
   Key(window, "Return");
   const std::string demo = WaitForWindow("DEMOWINDOW");
@@ -312,11 +331,15 @@ TEST_F(XvfbRun, WindowedDemoSavesAScreenshotAndEndsNormally) {
   // Once the parts run, a frame has been shown.
   WaitFor([&] { return ReadText(dir_ / "sync.txt"); });
   Key(demo, "F12");
-  // F10 puts a short note over the black bar above the 320 x 200 frame.
-  EXPECT_EQ(Screenshot(demo, "before.png").Count(12, 12, 300, 38, false), 0);
+  // F10 puts a short note over the black bar above the 320 x 200 frame, once the bar is
+  // clear of the one that says there is no sound.
+  const Image before = ScreenshotWhen(
+      demo, "before.png", [](const Image& i) { return i.Count(12, 12, 300, 38, false) == 0; });
+  EXPECT_EQ(before.Count(12, 12, 300, 38, false), 0);
   Key(demo, "F10");
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  EXPECT_GT(Screenshot(demo, "note.png").Count(12, 12, 300, 38, false), 20);
+  const Image note = ScreenshotWhen(
+      demo, "note.png", [](const Image& i) { return i.Count(12, 12, 300, 38, false) > 20; });
+  EXPECT_GT(note.Count(12, 12, 300, 38, false), 20);
   EXPECT_EQ(Wait(), 0) << ReadText(dir_ / "stderr.txt");
   EXPECT_NE(ReadText(dir_ / "stderr.txt").find("screenshot saved as "), std::string::npos)
       << ReadText(dir_ / "stderr.txt");
