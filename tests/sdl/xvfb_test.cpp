@@ -1,7 +1,6 @@
 // The real program with the SDL2 backend on a virtual X server: the configuration
-// window, the demo window full screen and windowed, Escape, F12. Skipped when Xvfb,
-// xdotool, xwininfo or ImageMagick's import are not installed.
-#include <fcntl.h>
+// window, the demo window full screen and windowed, Escape, F12. Without Xvfb, xdotool,
+// xwininfo or ImageMagick's import they fail in CI and skip elsewhere.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <poll.h>
@@ -14,12 +13,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "fixture/fixture.h"
+#include "fixture/programs.h"
+#include "fixture/run.h"
 #include "fixture/scratch.h"
 #include "x_close.h"
 
@@ -28,11 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-bool OnPath(const char* program) {
-  const std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
-}
 
 std::string Output(const std::string& command) {
   std::string text;
@@ -93,7 +90,7 @@ class XvfbRun : public ::testing::Test {
   // builtInFontsOnly: the server has only its own two core fonts, too few for SDL's
   // message boxes, as some desktops have none at all.
   static void StartServer(bool builtInFontsOnly) {
-    if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("xwininfo") || !OnPath("import")) return;
+    if (!MissingPrograms(programs).empty()) return;
     // A sound device that always opens, whatever the machine has: no note about its lack.
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     // Xvfb picks a free display itself and writes its number to the pipe.
@@ -131,59 +128,25 @@ class XvfbRun : public ::testing::Test {
   }
 
   void SetUp() override {
-    if (display.empty()) GTEST_SKIP() << "no Xvfb, xdotool, xwininfo and import to run under";
+    NEED_PROGRAMS(programs);
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
     WriteModule(dir_ / "vey.xm");
     WriteLibrary(dir_);
   }
 
-  void TearDown() override {
-    if (child_ > 0) {
-      kill(child_, SIGKILL);
-      waitpid(child_, nullptr, 0);
-    }
-  }
-
   // Starts the program in a folder (the fixture folder by default), its output into
-  // files of the fixture folder.
+  // files of the fixture folder, its environment the tests' own.
   void Start(std::vector<std::string> args, const fs::path& workDir = {}) {
     args.insert(args.begin(), ORVIK_BUILD_DIR "/veyrun");
-    const std::string cwd = (workDir.empty() ? dir_ : workDir).string();
-    const std::string outFile = (dir_ / "stdout.txt").string();
-    const std::string errFile = (dir_ / "stderr.txt").string();
-    child_ = fork();
-    if (child_ == 0) {
-      if (chdir(cwd.c_str()) != 0) _exit(126);
-      const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (out < 0 || err < 0) _exit(126);
-      dup2(out, 1);
-      dup2(err, 2);
-      std::vector<char*> argv;
-      for (std::string& arg : args) argv.push_back(arg.data());
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
+    child_.reset();
+    RunOptions options;
+    options.workDir = workDir.empty() ? dir_ : workDir;
+    options.out = dir_ / "stdout.txt";
+    options.err = dir_ / "stderr.txt";
+    child_.emplace(args, options);
   }
-
-  // The exit status, or -1 when the program had to be killed after the time given.
-  int Wait(int seconds = 60) {
-    int status = 0;
-    const auto end = Clock::now() + std::chrono::seconds(seconds);
-    while (waitpid(child_, &status, WNOHANG) == 0) {
-      if (Clock::now() > end) {
-        kill(child_, SIGKILL);
-        waitpid(child_, &status, 0);
-        child_ = -1;
-        return -1;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    child_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
-  bool Running() { return child_ > 0 && waitpid(child_, nullptr, WNOHANG) == 0; }
+  int Wait() { return child_->Wait(); }
+  bool Running() { return child_ && child_->Running(); }
 
   // Polls for something to appear while the program still runs; empty on a time-out.
   template <typename Probe>
@@ -247,11 +210,15 @@ class XvfbRun : public ::testing::Test {
     Output("xdotool key --window " + window + " " + key);
   }
 
+  inline static const std::vector<HostProgram> programs = {{"Xvfb", "xvfb"},
+                                                           {"xdotool", "xdotool"},
+                                                           {"xwininfo", "x11-utils"},
+                                                           {"import", "imagemagick"}};
   static pid_t server;
   static std::string display;
   ScratchDir scratch_;
   const fs::path& dir_ = scratch_.path;
-  pid_t child_ = -1;
+  std::optional<ProgramRun> child_;
 };
 
 pid_t XvfbRun::server = -1;
@@ -331,11 +298,8 @@ TEST_F(XvfbRun, WindowedDemoSavesAScreenshotAndEndsNormally) {
   // Once the parts run, a frame has been shown.
   WaitFor([&] { return ReadText(dir_ / "sync.txt"); });
   Key(demo, "F12");
-  // F10 puts a short note over the black bar above the 320 x 200 frame, once the bar is
-  // clear of the one that says there is no sound.
-  const Image before = ScreenshotWhen(
-      demo, "before.png", [](const Image& i) { return i.Count(12, 12, 300, 38, false) == 0; });
-  EXPECT_EQ(before.Count(12, 12, 300, 38, false), 0);
+  // F10 puts a short note over the black bar above the 320 x 200 frame.
+  EXPECT_EQ(Screenshot(demo, "before.png").Count(12, 12, 300, 38, false), 0);
   Key(demo, "F10");
   const Image note = ScreenshotWhen(
       demo, "note.png", [](const Image& i) { return i.Count(12, 12, 300, 38, false) > 20; });
@@ -357,7 +321,9 @@ TEST_F(XvfbRun, SoundThatCannotStartShowsANote) {
   const std::string demo = WaitForWindow("DEMOWINDOW");
   ASSERT_FALSE(demo.empty()) << ReadText(dir_ / "stderr.txt");
   WaitFor([&] { return ReadText(dir_ / "sync.txt"); });
-  EXPECT_GT(Screenshot(demo, "note.png").Count(12, 12, 400, 38, false), 20);
+  const Image note = ScreenshotWhen(
+      demo, "note.png", [](const Image& i) { return i.Count(12, 12, 400, 38, false) > 20; });
+  EXPECT_GT(note.Count(12, 12, 400, 38, false), 20);
   EXPECT_EQ(Wait(), 0) << ReadText(dir_ / "stderr.txt");
   EXPECT_NE(ReadText(dir_ / "stderr.txt").find("veyrun: cannot open the sound device: "),
             std::string::npos)
@@ -393,9 +359,10 @@ TEST_F(XvfbWithoutCoreFonts, MessageBoxShowsTheTextAndWhy) {
   Start({"--go"});
   const std::string box = WaitForCaption("Error");
   ASSERT_FALSE(box.empty()) << ReadText(dir_ / "stderr.txt");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  const Image shot = Screenshot(box, "box.png");
   // Above the OK button at the bottom: the system's text, then why.
+  const Image shot = ScreenshotWhen(box, "box.png", [](const Image& i) {
+    return i.TextLines(0, 0, i.width, i.height - 44) == 2;
+  });
   EXPECT_EQ(shot.TextLines(0, 0, shot.width, shot.height - 44), 2);
   Key(box, "Return");
   EXPECT_EQ(Wait(), 1);
