@@ -35,6 +35,7 @@ const char* const usage =
     "  --scale MODE        how the screen fills the display: fit (default), integer,\n"
     "                      integer-height or stretch\n"
     "  --filter NAME       how it is sampled: nearest (default), sharp-bilinear or linear\n"
+    "  --no-config         neither read nor keep the remembered choices (below)\n"
     "  --headless          no windows: the log on standard output, no sound\n"
     "                      (also chosen when no display can be opened)\n"
     "  --frames DIR        headless; write every presented screen to DIR as NNNNNN.png,\n"
@@ -49,6 +50,11 @@ const char* const usage =
     "Keys while the demo runs: Escape ends it; Alt+Enter switches between full screen\n"
     "and a window; F10 cycles the scaling and F11 the filter; F12 saves a screenshot\n"
     "(veyrun-NNN.png in the working directory).\n"
+    "\n"
+    "Remembered choices: a run with windows that ends well keeps the display mode, Use MMX,\n"
+    "the sound setup, the scaling, the filter, the window's size and full screen in\n"
+    "$XDG_CONFIG_HOME/veyrun/veyrun.conf (else ~/.config/veyrun/veyrun.conf) and offers them\n"
+    "again at the next start; options given on the command line come first.\n"
     "\n"
     "Capture: the demo runs headless on a virtual clock, every tick (33 ms) drawn, the sound\n"
     "rendered with it; from --position N when given. Any of these options starts one.\n"
@@ -74,6 +80,7 @@ struct Options {
   std::string syncLog;
   orvik::CaptureOptions capture;
   bool capturing = false;
+  bool useChoices = true;  // the remembered choices: read at the start, kept at the end
 };
 
 std::FILE* syncLog = nullptr;
@@ -86,14 +93,6 @@ void WriteSyncLine(int32_t drawn) {
 [[noreturn]] void BadOption(const std::string& text) {
   std::fprintf(stderr, "veyrun: %s (see veyrun --help)\n", text.c_str());
   std::exit(2);
-}
-
-bool IsModeText(const std::string& text) {
-  for (uint32_t mode = 2; mode <= 16; ++mode) {
-    const std::string plain = orvik::OutputModeText(mode);
-    if (text == plain || (mode >= 11 && text == plain + " interlaced")) return true;
-  }
-  return false;
 }
 
 bool HasDataFiles(const std::filesystem::path& dir) {
@@ -128,8 +127,8 @@ bool ParseWholeNumber(const std::string& text, long low, long high, long* number
   return !text.empty() && *end == '\0' && errno == 0 && *number >= low && *number <= high;
 }
 
-Options ParseOptions(int argc, char** argv) {
-  Options options;
+// The command line over the given start: the defaults, or the remembered choices.
+Options ParseOptions(int argc, char** argv, Options options) {
   for (int i = 1; i < argc; ++i) {
     const std::string name = argv[i];
     auto value = [&]() -> std::string {
@@ -149,7 +148,7 @@ Options ParseOptions(int argc, char** argv) {
       }
     } else if (name == "--mode") {
       options.driver.modeText = value();
-      if (!IsModeText(options.driver.modeText)) {
+      if (!orvik::IsModeText(options.driver.modeText)) {
         BadOption("--mode '" + options.driver.modeText +
                   "': not a mode; modes look like 320x240x32 or \"640x480x16 interlaced\"");
       }
@@ -167,6 +166,8 @@ Options ParseOptions(int argc, char** argv) {
       if (!orvik::ParseFilter(text.c_str(), &options.backend.filter)) {
         BadOption("--filter '" + text + "': nearest, sharp-bilinear or linear");
       }
+    } else if (name == "--no-config") {
+      options.useChoices = false;
     } else if (name == "--headless") {
       options.headless = true;
     } else if (name == "--frames") {
@@ -223,10 +224,61 @@ Options ParseOptions(int argc, char** argv) {
   return options;
 }
 
+// The choices file of a run with windows. Empty: none is read or written, as in headless
+// runs, in captures, with --no-config, and when the file could not be read.
+std::string choicesPath;
+
+// The remembered choices under the command line, which overrides them.
+Options WithRememberedChoices(int argc, char** argv, const Options& options) {
+  if (!options.useChoices || options.headless || options.capturing) return options;
+  const std::string path = orvik::ConfigFilePath();
+  if (path.empty()) return options;
+  orvik::RememberedChoices choices;
+  std::string error;
+  if (!orvik::ReadChoicesFile(path, &choices, &error)) {
+    std::fprintf(stderr, "veyrun: %s: %s; the choices kept there are not used, nor is it changed\n",
+                 path.c_str(), error.c_str());
+    return options;
+  }
+  choicesPath = Absolute(path);
+  Options remembered;
+  orvik::ApplyChoices(choices, &remembered.driver);
+  orvik::BackendOptions& view = remembered.backend;
+  view.scale = choices.scale.value_or(view.scale);
+  view.filter = choices.filter.value_or(view.filter);
+  if (choices.fullscreen) view.window = !*choices.fullscreen;
+  if (choices.windowSize) {
+    view.windowWidth = choices.windowSize->width;
+    view.windowHeight = choices.windowSize->height;
+  }
+  return ParseOptions(argc, argv, remembered);
+}
+
+// At the end of a run that went well (to its end, or ended by the viewer), the choices
+// as they stand then are kept for the next one.
+int32_t RememberChoices(int32_t status) {
+  if (status != 0) return status;
+  orvik::RememberedChoices choices;
+  orvik::GatherChoices(&choices);
+  const orvik::ViewChoices view = orvik::SdlViewChoices();
+  choices.scale = view.scale;
+  choices.filter = view.filter;
+  choices.fullscreen = view.fullscreen;
+  if (view.windowWidth > 0 && view.windowHeight > 0) {
+    choices.windowSize = orvik::WindowSize{view.windowWidth, view.windowHeight};
+  }
+  std::string error;
+  if (!orvik::WriteChoicesFile(choicesPath, choices, &error)) {
+    std::fprintf(stderr, "veyrun: the choices are not kept in %s: %s\n", choicesPath.c_str(),
+                 error.c_str());
+  }
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options options = ParseOptions(argc, argv);
+  Options options = WithRememberedChoices(argc, argv, ParseOptions(argc, argv, Options{}));
   if (options.capturing) {
     std::string error;
     if (!orvik::CheckCapture(options.capture, &error)) {
@@ -277,10 +329,14 @@ int main(int argc, char** argv) {
   } else if (!orvik::OpenSdlBackend(options.backend)) {
     std::fprintf(stderr, "veyrun: no display could be opened; running headless\n");
     orvik::OpenHeadlessBackend(options.backend);
+    choicesPath.clear();
+  } else if (!choicesPath.empty()) {
+    orvik::processEndHook = RememberChoices;  // the viewer may end the run at any time
   }
 
   int32_t status = orvik::RunDemo(veyrun::demoParts, options.driver);
   if (options.capturing) status = orvik::FinishCapture();
+  if (!choicesPath.empty()) status = RememberChoices(status);
   if (syncLog != nullptr) std::fclose(syncLog);
   return status;
 }

@@ -151,6 +151,7 @@ void ConfigWindowRun(const DriverOptions& options) {
   SetWorkFormat(settings.workFormat);
   LookUpOutputMode(settings.outputMode);
   SoundStartup();
+  if (options.soundSetup) SoundRestoreSetup(*options.soundSetup);
   if (displayDriver == nullptr) {
     ShowMessage("DirectDraw Error!", nullptr, "no display driver");
     EndProcess(1);
@@ -159,6 +160,7 @@ void ConfigWindowRun(const DriverOptions& options) {
   configView = ConfigView{};
   configView.title = DemoTitle;
   configView.mmxEnabled = hasMmx != 0;
+  if (options.useMmx && hasMmx != 0) useMmx = 1;
   configView.mmxTicked = useMmx != 0;
   configView.log.push_back("Orvik v1.5 (W32)");
   configView.log.push_back(SoundVersionBanner());

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/view_geometry.h"
 
 namespace orvik {
 
@@ -89,6 +91,8 @@ struct DriverOptions {
   bool pressGo = false;        // "GO!" at once, without waiting for the viewer
   int32_t startPosition = -1;  // start the music at this song position
   bool captureSound = false;   // the kit renders only when asked to (SoundOptionCapture)
+  bool useMmx = false;         // "Use MMX" ticked from the start, where the processor has it
+  std::optional<AudioSetup> soundSetup = std::nullopt;  // the sound setup of an earlier run
 };
 
 // ---- The configuration window (the first half of FrameworkInit) ----
@@ -131,6 +135,47 @@ void ShowMessage(const char* text, const char* caption, const std::string& detai
 // Null, or called by EndProcess first with the status; what it returns is the status the
 // process ends with. A capture uses it to remove what it has not finished.
 extern int32_t (*processEndHook)(int32_t status);
+
+// ---- The viewer's choices, kept between runs ----
+
+struct WindowSize {
+  uint32_t width, height;  // logical pixels
+};
+
+// What the choices file (veyrun.conf) holds: each choice only where the file has it.
+struct RememberedChoices {
+  std::optional<std::string> mode;  // a mode list entry, such as "640x480x16 interlaced"
+  std::optional<bool> useMmx;
+  std::optional<std::string> soundDevice;  // as the sound setup lists it
+  std::optional<uint32_t> soundRate;       // frames per second, 8000..192000
+  std::optional<bool> soundStereo;
+  std::optional<uint32_t> soundBufferMs;      // 5..1000
+  std::optional<int32_t> soundInterpolation;  // filter taps: 1, 2, 4 or 8
+  std::optional<ScaleMode> scale;
+  std::optional<Filter> filter;
+  std::optional<bool> fullscreen;
+  std::optional<WindowSize> windowSize;  // of the demo's window when not full screen
+};
+
+// True for the text of a mode list entry of the classic modes ("320x240x32",
+// "640x480x16 interlaced").
+bool IsModeText(const std::string& text);
+// Reads "name = value" lines ('#' begins a comment; unknown names are passed over).
+// False for damaged text, with the line and why in error; choices are then left alone.
+bool ParseChoices(const std::string& text, RememberedChoices* choices, std::string* error);
+std::string FormatChoices(const RememberedChoices& choices);
+// A missing file holds no choices. False with why for one that cannot be read or is
+// damaged; choices are then empty.
+bool ReadChoicesFile(const std::string& path, RememberedChoices* choices, std::string* error);
+// The driver's part of the choices into its options: the mode, "Use MMX", the sound setup.
+void ApplyChoices(const RememberedChoices& choices, DriverOptions* options);
+// The driver's part of this run's choices as they stand: the mode list's entry, "Use
+// MMX", the sound setup.
+void GatherChoices(RememberedChoices* choices);
+// Writes the file whole or not at all (a temporary file beside it, renamed over it),
+// making its folder when needed. False with why.
+bool WriteChoicesFile(const std::string& path, const RememberedChoices& choices,
+                      std::string* error);
 
 // ---- The driver ----
 

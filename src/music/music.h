@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace orvik {
 
@@ -62,7 +63,11 @@ uint32_t SoundMixRate();  // frames per second of the open output, 0 when closed
 // Seconds from the start of the song to row 0 of that position as the module plays it; the
 // whole song's length for a position past its end. For progress figures; -1 without a module.
 double SoundPositionTime(SoundModule* module, uint32_t position);
-AudioSetup& SoundSetup();      // the choices the setup dialog edits
-const char* SoundLastError();  // why the last SoundLoadModule or SoundInit failed
+AudioSetup& SoundSetup();  // the choices the setup dialog edits
+// After SoundStartup: the choices of an earlier run, the device by its name (the
+// default one when the host no longer has it), for the next SoundInit.
+void SoundRestoreSetup(const AudioSetup& saved);
+std::string SoundChosenDevice();  // the name of the device the setup has chosen
+const char* SoundLastError();     // why the last SoundLoadModule or SoundInit failed
 
 }  // namespace orvik

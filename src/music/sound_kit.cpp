@@ -297,16 +297,40 @@ AudioSetup& SoundSetup() {
   return kit.setup;
 }
 
+namespace {
+
+// The device list as the host has it now, with the device of that name chosen, or the
+// default one when it is gone.
+void ListDevices(AudioSetup* setup, const std::string& chosen) {
+  setup->devices = {DefaultDevice};
+  if (audioOutput) {
+    for (const std::string& name : audioOutput->DeviceNames()) setup->devices.push_back(name);
+  }
+  setup->devices.push_back(NoSound);
+  const auto found = std::find(setup->devices.begin(), setup->devices.end(), chosen);
+  setup->device = found == setup->devices.end() ? 0 : int32_t(found - setup->devices.begin());
+}
+
+std::string ChosenDevice(const AudioSetup& setup) {
+  const bool listed = setup.device >= 0 && size_t(setup.device) < setup.devices.size();
+  return listed ? setup.devices[setup.device] : DefaultDevice;
+}
+
+}  // namespace
+
+void SoundRestoreSetup(const AudioSetup& saved) {
+  kit.setup = saved;
+  ListDevices(&kit.setup, ChosenDevice(saved));
+  SanitiseSetup(&kit.setup);
+}
+
+std::string SoundChosenDevice() {
+  return ChosenDevice(kit.setup);
+}
+
 void SoundSetupDialog() {
   AudioSetup& setup = kit.setup;
-  const std::string chosen = setup.devices.empty() ? DefaultDevice : setup.devices[setup.device];
-  setup.devices = {DefaultDevice};
-  if (audioOutput) {
-    for (const std::string& name : audioOutput->DeviceNames()) setup.devices.push_back(name);
-  }
-  setup.devices.push_back(NoSound);
-  const auto found = std::find(setup.devices.begin(), setup.devices.end(), chosen);
-  setup.device = found == setup.devices.end() ? 0 : int32_t(found - setup.devices.begin());
+  ListDevices(&setup, ChosenDevice(setup));
   if (host) host->AudioSetupDialog(&setup);
   SanitiseSetup(&setup);
 }
@@ -329,7 +353,7 @@ int32_t SoundInit() {
     kit.period = 0;
     return 1;
   }
-  const std::string choice = setup.devices.empty() ? DefaultDevice : setup.devices[setup.device];
+  const std::string choice = ChosenDevice(setup);
   AudioOutput* device = audioOutput;
   std::string name = choice == DefaultDevice ? "" : choice;
   if (kit.silentNext || choice == NoSound) {

@@ -22,6 +22,8 @@ struct BackendOptions {
   ScaleMode scale = ScaleMode::Fit;  // SDL2: how the screen fills the window (--scale)
   Filter filter = Filter::Nearest;   // SDL2: how it is sampled (--filter)
   std::string screenshotDir;         // SDL2: where F12 saves; empty: the working directory
+  // SDL2: the window's size (logical pixels); 0: the largest whole multiple of the picture.
+  uint32_t windowWidth = 0, windowHeight = 0;
   // Headless, with framesDir: the count each PNG is numbered by (the frame pump's calls).
   const uint32_t* frameNumber = nullptr;
 };
@@ -97,5 +99,16 @@ void OpenHeadlessBackend(const BackendOptions& options, std::unique_ptr<ScreenSi
 // The SDL2 backend (windows, full-screen scaling, audio). Returns false, with nothing
 // installed, when no display can be opened; main() then falls back to headless.
 bool OpenSdlBackend(const BackendOptions& options);
+
+// How the SDL2 demo window shows the screen, as the options and the viewer's keys chose.
+struct ViewChoices {
+  ScaleMode scale;
+  Filter filter;
+  bool fullscreen;
+  uint32_t windowWidth, windowHeight;  // its size when not full screen; 0: not known
+};
+// The view as it stands, or as it stood when the demo window closed; before the window
+// opens, the options'.
+ViewChoices SdlViewChoices();
 
 }  // namespace orvik

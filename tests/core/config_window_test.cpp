@@ -224,6 +224,27 @@ TEST_F(ConfigWindowTest, UseMmxTogglesOnlyWhenAvailable) {
   hasMmx = mmx;
 }
 
+// "Use MMX" and the sound setup of an earlier run, offered again.
+TEST_F(ConfigWindowTest, RememberedMmxAndSoundSetupAreOfferedAgain) {
+  const int32_t mmx = hasMmx;
+  DriverOptions options;
+  options.useMmx = true;
+  options.soundSetup = AudioSetup{};
+  options.soundSetup->rate = 22050;
+  options.soundSetup->devices = {"No sound"};
+  for (int32_t available : {1, 0}) {
+    hasMmx = available;
+    ConfigWindowRun(options);
+    EXPECT_EQ(useMmx, available);
+    EXPECT_EQ(configView.mmxTicked, available == 1);
+    EXPECT_EQ(SoundSetup().rate, 22050u);
+    EXPECT_EQ(SoundChosenDevice(), "No sound");
+    useMmx = 0;
+  }
+  hasMmx = mmx;
+  SoundStartup();
+}
+
 TEST_F(ConfigWindowTest, OptionsPreselectByExactTextAndPressGo) {
   Click(HostEvent::ModeChosen, 0);  // never taken: GO! is pressed before any message
   ConfigWindowRun({.modeText = "640x400x32 interlaced", .pressGo = true});

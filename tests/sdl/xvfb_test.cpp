@@ -130,6 +130,8 @@ class XvfbRun : public ::testing::Test {
   void SetUp() override {
     NEED_PROGRAMS(programs);
     ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+    // The remembered choices of each test's own, never the viewer's.
+    setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
     WriteModule(dir_ / "vey.xm");
     WriteLibrary(dir_);
   }
@@ -310,6 +312,47 @@ TEST_F(XvfbRun, WindowedDemoSavesAScreenshotAndEndsNormally) {
   const Image saved = ReadPng(start / "veyrun-001.png");
   EXPECT_EQ(saved.width, 320);
   EXPECT_EQ(saved.height, 240);
+}
+
+// The choices of a run that ended well are offered again: the filter, and a window of the
+// size it had. --no-config ignores them, and a damaged file is reported, not used and
+// left as it is.
+TEST_F(XvfbRun, ChoicesAreKeptForTheNextRun) {
+  WriteModule(dir_ / "vey.xm", 16);  // two positions take 0.6 s: time to see the window
+  const fs::path file = dir_ / "config" / "veyrun" / "veyrun.conf";
+  Start({"--go", "--window", "--filter", "linear", "--position", "15"});
+  EXPECT_EQ(Wait(), 0) << ReadText(dir_ / "stderr.txt");
+  std::string kept = ReadText(file);
+  for (const char* line : {"filter = linear\n", "fullscreen = no\n", "window-size = 640x480\n",
+                           "mode = 320x240x32\n"}) {
+    EXPECT_NE(kept.find(line), std::string::npos) << line << " in\n" << kept;
+  }
+  kept.replace(kept.find("640x480"), 7, "500x300");
+  std::ofstream(file) << kept;
+
+  const struct {
+    std::vector<std::string> args;
+    const char* content;  // of the choices file; null: as the last run left it
+    const char* geometry;
+  } runs[] = {{{"--go", "--position", "15"}, nullptr, "500x300"},
+              {{"--go", "--position", "15", "--no-config"}, nullptr, "1024x768"},
+              {{"--go", "--position", "15"}, "fullscreen = maybe\n", "1024x768"}};
+  for (const auto& run : runs) {
+    if (run.content != nullptr) std::ofstream(file) << run.content;
+    const std::string before = ReadText(file);
+    Start(run.args);
+    const std::string demo = WaitForWindow("DEMOWINDOW");
+    ASSERT_FALSE(demo.empty()) << ReadText(dir_ / "stderr.txt");
+    EXPECT_EQ(Geometry(demo), run.geometry) << run.args.back();
+    EXPECT_EQ(Wait(), 0) << ReadText(dir_ / "stderr.txt");
+    if (run.content != nullptr || run.args.back() == "--no-config") {
+      EXPECT_EQ(ReadText(file), before) << run.args.back();
+    }
+  }
+  EXPECT_NE(ReadText(dir_ / "stderr.txt")
+                .find("veyrun: " + file.string() + ": line 1: fullscreen 'maybe': yes or no; "),
+            std::string::npos)
+      << ReadText(dir_ / "stderr.txt");
 }
 
 // A sound device that cannot be opened: the demo plays silently, says so in a note over

@@ -33,6 +33,8 @@ struct DemoWindow {
   ScaleMode scale = ScaleMode::Fit;
   Filter filter = Filter::Nearest;
   bool fullscreen = true;
+  bool opened = false;                         // the window has been opened in this run
+  uint32_t windowWidth = 0, windowHeight = 0;  // when not full screen; 0: a whole multiple
   std::string note;
   uint64_t noteUntil = 0;  // 0: not shown yet, its time starts when it first is
 } demo;
@@ -52,17 +54,25 @@ void DestroyTextures() {
   demo.width = demo.height = 0;
 }
 
-// A window of a whole multiple of the screen's 4:3 picture that fits the desktop.
+// The window at the size it had last (in this run or an earlier one) as far as the
+// desktop holds it, else at a whole multiple of the screen's 4:3 picture that fits.
 void SizeWindowToScreen() {
   if (demo.fullscreen || demo.width == 0) return;
-  uint32_t pw, ph;
-  PictureSize(demo.width, demo.height, &pw, &ph);
   SDL_Rect usable{0, 0, 1024, 768};
   SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(demo.window)), &usable);
-  const int multiple = std::max(1, std::min(usable.w * 9 / 10 / static_cast<int>(pw),
-                                            usable.h * 9 / 10 / static_cast<int>(ph)));
-  SDL_SetWindowSize(demo.window, multiple * pw, multiple * ph);
+  int w = std::min<int>(demo.windowWidth, usable.w), h = std::min<int>(demo.windowHeight, usable.h);
+  if (demo.windowWidth == 0 || demo.windowHeight == 0) {
+    uint32_t pw, ph;
+    PictureSize(demo.width, demo.height, &pw, &ph);
+    const int multiple = std::max(1, std::min(usable.w * 9 / 10 / static_cast<int>(pw),
+                                              usable.h * 9 / 10 / static_cast<int>(ph)));
+    w = multiple * pw;
+    h = multiple * ph;
+  }
+  SDL_SetWindowSize(demo.window, w, h);
   SDL_SetWindowPosition(demo.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  demo.windowWidth = uint32_t(w);
+  demo.windowHeight = uint32_t(h);
 }
 
 void DrawNote() {
@@ -272,6 +282,9 @@ void SdlDemoOpen(const std::string& title) {
   demo.scale = o.scale;
   demo.filter = o.filter;
   demo.fullscreen = !o.window;
+  demo.windowWidth = o.windowWidth;
+  demo.windowHeight = o.windowHeight;
+  demo.opened = true;
   if (!SdlStartVideo("DEMOWINDOW")) {
     std::fprintf(stderr, "veyrun: the display went away: %s\n", SDL_GetError());
     return;
@@ -312,6 +325,12 @@ HostMessage SdlDemoPeek() {
     if (e.type == SDL_QUIT) return {HostEvent::Close, 0};
     if (e.type == SDL_WINDOWEVENT) {
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) return {HostEvent::Close, 0};
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !demo.fullscreen) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(demo.window, &w, &h);
+        demo.windowWidth = uint32_t(w);
+        demo.windowHeight = uint32_t(h);
+      }
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
           e.window.event == SDL_WINDOWEVENT_EXPOSED)
         Redraw();
@@ -326,6 +345,14 @@ HostMessage SdlDemoPeek() {
   // Take a note down once its time is up, even when no frames come.
   if (!demo.note.empty() && SDL_GetTicks64() >= demo.noteUntil) Redraw();
   return {HostEvent::None, 0};
+}
+
+ViewChoices SdlViewChoices() {
+  if (!demo.opened) {
+    const BackendOptions& o = SdlBackendOptions();
+    return {o.scale, o.filter, !o.window, o.windowWidth, o.windowHeight};
+  }
+  return {demo.scale, demo.filter, demo.fullscreen, demo.windowWidth, demo.windowHeight};
 }
 
 void SdlDemoNote(const std::string& text) {
