@@ -66,6 +66,9 @@ const char* const usage =
     "  --hashes FILE       one line per frame: pump call, screen hash, sound hash\n"
     "  --wav FILE          the sound alone, 16-bit stereo\n"
     "  --frames DIR        (as above) one PNG per frame, every tick\n"
+    "  --capture-max-seconds N\n"
+    "                      end the capture, complete, after N seconds (1 to 86400); without\n"
+    "                      it, a song that loops or stops before the demo's end is a failure\n"
     "  --quiet             no progress bar and no summary on standard error\n"
     "\n"
     "Exit status: 0 after the demo ran to its end or was ended by Escape or a window's\n"
@@ -201,6 +204,13 @@ Options ParseOptions(int argc, char** argv, Options options) {
         BadOption("--capture-scale '" + text + "': a whole number 1 to 16");
       }
       options.capture.scale = uint32_t(scale);
+    } else if (name == "--capture-max-seconds") {
+      const std::string text = value();
+      long seconds = 0;
+      if (!ParseWholeNumber(text, 1, 86400, &seconds)) {
+        BadOption("--capture-max-seconds '" + text + "': a whole number of seconds, 1 to 86400");
+      }
+      options.capture.maxSeconds = uint32_t(seconds);
     } else if (name == "--capture-lossless") {
       options.capture.lossless = true;
     } else if (name == "--hashes") {
@@ -218,6 +228,9 @@ Options ParseOptions(int argc, char** argv, Options options) {
   if ((options.capture.scale != 0 || options.capture.lossless) &&
       options.capture.videoFile.empty()) {
     BadOption("--capture-scale and --capture-lossless go with --capture FILE");
+  }
+  if (options.capture.maxSeconds != 0 && !options.capturing) {
+    BadOption("--capture-max-seconds goes with --capture, --hashes or --wav");
   }
   std::string error;
   if (!orvik::CheckCaptureOptions(options.capture, &error)) BadOption(error);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <vector>
 
 #include "capture/capture_ffmpeg.h"
@@ -48,7 +49,7 @@ struct Capture {
   std::string wavTemp;
   std::FILE* hashes = nullptr;
   std::string hashesTemp;
-  std::vector<std::string> framesWritten;
+  std::string framesTemp;  // a new folder beside the frames' folder, moved into it at the end
   ScreenHash total;
 
   // Time: the frame clock's tick length, the clock's count where the first tick began,
@@ -87,7 +88,8 @@ void RemoveIfSet(std::string* path) {
   path->clear();
 }
 
-// Removes everything a capture that did not finish has written.
+// Removes everything a capture that did not finish has written; the frames' folder is left
+// as it was (and removed when it was made for this capture).
 void Cleanup() {
   KillChild(&capture.encoder);
   if (capture.hashes != nullptr) std::fclose(capture.hashes);
@@ -97,12 +99,10 @@ void Cleanup() {
   RemoveIfSet(&capture.wavTemp);
   RemoveIfSet(&capture.videoTemp);
   RemoveIfSet(&capture.joinedTemp);
-  for (const std::string& frame : capture.framesWritten) std::remove(frame.c_str());
-  capture.framesWritten.clear();
-  if (capture.options.framesDirMade) {
-    std::error_code error;
-    fs::remove(capture.options.framesDir, error);  // only when empty
-  }
+  std::error_code error;
+  if (!capture.framesTemp.empty()) fs::remove_all(capture.framesTemp, error);
+  capture.framesTemp.clear();
+  if (capture.options.framesDirMade) fs::remove(capture.options.framesDir, error);  // when empty
 }
 
 void ClearProgress() {
@@ -122,6 +122,30 @@ int32_t OnProcessEnd(int32_t) {
   ClearProgress();
   std::fprintf(stderr, "veyrun: %s\n", why.c_str());
   EndProcess(1);
+}
+
+// What a write to ffmpeg or a wait for it that failed means: an interrupt ends the capture
+// as one, anything else is ffmpeg's fault.
+[[noreturn]] void FailWithFfmpeg(const std::string& why) {
+  Fail(InterruptCount() > 0 ? "interrupted" : why);
+}
+
+// A new, empty folder beside `near`, named after it, for frames moved into it at the end.
+void MakeTempFolder(const std::string& near, std::string* temp) {
+  fs::path folder = near;
+  if (folder.filename().empty()) folder = folder.parent_path();  // "frames/"
+  std::mt19937 pick(std::random_device{}());
+  std::error_code error;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = "." + folder.filename().string() + ".frames." + std::to_string(pick());
+    const fs::path path = folder.parent_path() / name;
+    if (fs::create_directory(path, error)) {
+      *temp = path.string();
+      return;
+    }
+    if (error) break;
+  }
+  Fail("cannot make a folder beside " + near + (error ? ": " + error.message() : ""));
 }
 
 // Something that is not a plain file or a folder, such as /dev/null or a named pipe: its
@@ -170,6 +194,8 @@ void StartOutputs() {
   std::string error;
   capture.rate = SoundMixRate();
   if (capture.rate == 0) Fail("the sound kit is not rendering for the capture");
+  if (!capture.options.framesDir.empty())
+    MakeTempFolder(capture.options.framesDir, &capture.framesTemp);
   if (!capture.options.hashesFile.empty()) {
     MakeTemp(capture.options.hashesFile, "part", &capture.hashesTemp);
     capture.hashes = std::fopen(capture.hashesTemp.c_str(), "w");
@@ -204,17 +230,17 @@ void EmitFrame(uint32_t call) {
       Fail("cannot write " + capture.hashesTemp);
   }
   if (capture.options.totalHash) capture.total.Add(screen);
-  if (!capture.options.framesDir.empty()) {
+  if (!capture.framesTemp.empty()) {
     char name[32];
     std::snprintf(name, sizeof name, "/%06u.png", call);
-    const std::string path = capture.options.framesDir + name;
     std::string error;
-    capture.framesWritten.push_back(path);
-    if (!WriteScreenPng(path, screen, &error)) Fail(error);
+    if (!WriteScreenPng(capture.framesTemp + name, screen, &error)) Fail(error);
   }
-  if (capture.encoder.pid >= 0) {
+  // An interrupt ends a write that ffmpeg holds up; the next pump then aborts the demo.
+  if (capture.encoder.pid >= 0 && InterruptCount() == 0) {
     ScaleScreenToRgb(screen, capture.pictureW, capture.pictureH, &capture.picture);
-    if (!WriteToChild(&capture.encoder, capture.picture.data(), capture.picture.size()))
+    if (!WriteToChild(&capture.encoder, capture.picture.data(), capture.picture.size()) &&
+        InterruptCount() == 0)
       Fail("ffmpeg stopped taking the pictures (see its message above)");
   }
 }
@@ -253,21 +279,41 @@ void ShowProgress() {
   capture.progressShown = true;
 }
 
+// The demo ends when the song reaches its last position; a song that wraps back to its
+// start or stops before that would hold the last part on the screen for ever.
+void CheckTheSongGoesOn() {
+  MusicStatus status;
+  SoundGetPlayStatus(playHandle, &status);
+  const char* what = status.loops > 0 ? "loops" : !SoundIsPlaying(playHandle) ? "ends" : nullptr;
+  if (what != nullptr) {
+    Fail(std::string("the song ") + what + " before the demo's end at position " +
+         std::to_string(capture.options.endPosition) +
+         "; --capture-max-seconds N captures its first N seconds");
+  }
+}
+
 // A tick has passed: the frame drawn in the one before goes out, and the sound of the
 // tick that begins is rendered, so the music's status is that of the time it begins.
 void Tick() {
+  const uint32_t maxTicks = capture.options.maxSeconds * 1000 / capture.tickMs;
   if (capture.ticks == 0) {
     StartOutputs();
     capture.startedAt = WallClock::now();
     const double start = SoundPositionTime(currentModule, capture.options.startPosition);
     const double end = SoundPositionTime(currentModule, capture.options.endPosition);
     capture.songTotal = start >= 0 && end > start ? end - start : 0;
+    const double maxTotal = maxTicks * (capture.tickMs / 1000.0);
+    if (maxTicks > 0 && (capture.songTotal == 0 || capture.songTotal > maxTotal))
+      capture.songTotal = maxTotal;
+  } else if (capture.ticks == maxTicks) {
+    EndProcess(FinishCapture());  // the last frame is on the screen: the capture is complete
   } else {
     EmitFrame(capture.lastCall);
   }
   capture.lastCall = frameClock.framePumpCalls;
   capture.ticks++;
   RenderTickSound();
+  if (maxTicks == 0) CheckTheSongGoesOn();
   ShowProgress();
 }
 
@@ -358,6 +404,7 @@ void OpenCaptureBackend(const BackendOptions& backend, const CaptureOptions& opt
 }
 
 int32_t FinishCapture() {
+  if (InterruptCount() > 0) Fail("interrupted");
   if (capture.ticks == 0) {
     Fail("nothing to capture: the song starts at or past position " +
          std::to_string(capture.options.endPosition) + ", where the demo ends");
@@ -377,7 +424,8 @@ int32_t FinishCapture() {
   if (capture.wav.file != nullptr && !WavClose(&capture.wav))
     Fail("cannot write " + capture.wavTemp);
   if (capture.encoder.pid >= 0) {
-    if (!FinishChild(&capture.encoder)) Fail("ffmpeg could not encode the video (see above)");
+    if (!FinishChild(&capture.encoder))
+      FailWithFfmpeg("ffmpeg could not encode the video (see above)");
     std::string error;
     MakeTemp(capture.options.videoFile, "part", &capture.joinedTemp);
     ChildProcess join;
@@ -385,7 +433,10 @@ int32_t FinishCapture() {
         JoinCommand(capture.ffmpeg, capture.videoTemp, capture.wavTemp, capture.options.lossless,
                     capture.container, capture.joinedTemp);
     if (!StartChild(command, false, &join, &error)) Fail(error);
-    if (!FinishChild(&join)) Fail("ffmpeg could not join the video and the sound (see above)");
+    if (!FinishChild(&join)) {
+      KillChild(&join);
+      FailWithFfmpeg("ffmpeg could not join the video and the sound (see above)");
+    }
     RemoveIfSet(&capture.videoTemp);
   }
 
@@ -403,7 +454,20 @@ int32_t FinishCapture() {
     capture.wavTemp.clear();
   }
   RemoveIfSet(&capture.wavTemp);
-  capture.framesWritten.clear();
+  if (!capture.framesTemp.empty()) {
+    std::error_code error;
+    std::vector<fs::path> frames;
+    for (fs::directory_iterator at(capture.framesTemp, error), end; !error && at != end;
+         at.increment(error))
+      frames.push_back(at->path());
+    for (const fs::path& frame : frames) {
+      if (!error) fs::rename(frame, fs::path(capture.options.framesDir) / frame.filename(), error);
+    }
+    if (error)
+      Fail("cannot put the frames into " + capture.options.framesDir + ": " + error.message());
+    fs::remove(capture.framesTemp, error);
+    capture.framesTemp.clear();
+  }
   capture.finished = true;
 
   if (capture.options.totalHash) {

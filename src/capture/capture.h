@@ -25,7 +25,10 @@ struct CaptureOptions {
   bool lossless = false;       // FFV1 and FLAC in Matroska
   bool quiet = false;          // no progress bar and no summary
   uint32_t startPosition = 0;  // where the song starts and where the demo ends, for the
-  uint32_t endPosition = 0;    // progress figures
+  uint32_t endPosition = 0;    // progress figures and the check that the song gets there
+  // 0: the capture runs to the demo's end and fails when the song wraps back or stops first;
+  // otherwise it ends complete after this many seconds (whole ticks), wherever the song is.
+  uint32_t maxSeconds = 0;
 };
 
 // The options make sense together: a video container named by the extension, Matroska

@@ -1,6 +1,7 @@
 #include "capture/child_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -8,10 +9,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <thread>
+
+#include "platform/backends.h"
 
 extern char** environ;
 
@@ -65,6 +70,8 @@ bool StartChild(const std::vector<std::string>& argv, bool feedInput, ChildProce
   }
   child->pid = pid;
   child->input = feedInput ? pipeEnds[1] : -1;
+  // Writes never block for good: a child that stops reading cannot hold off an interrupt.
+  if (feedInput) fcntl(child->input, F_SETFL, fcntl(child->input, F_GETFL) | O_NONBLOCK);
   return true;
 }
 
@@ -74,8 +81,14 @@ bool WriteToChild(ChildProcess* child, const void* bytes, size_t count) {
   (void)pipeSignalIgnored;
   const char* at = static_cast<const char*>(bytes);
   while (count > 0) {
+    if (InterruptCount() > 0) return false;
     const ssize_t written = write(child->input, at, count);
-    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+      // The pipe is full: wait for room, looking at the interrupts every tenth of a second.
+      pollfd room{child->input, POLLOUT, 0};
+      poll(&room, 1, 100);
+      continue;
+    }
     if (written <= 0) return false;
     at += written;
     count -= size_t(written);
@@ -85,12 +98,16 @@ bool WriteToChild(ChildProcess* child, const void* bytes, size_t count) {
 
 namespace {
 
-int WaitFor(ChildProcess* child) {
-  int status = 0;
-  while (waitpid(pid_t(child->pid), &status, 0) < 0 && errno == EINTR) {
-  }
+constexpr auto WaitStep = std::chrono::milliseconds(10);
+constexpr auto GraceTime = std::chrono::seconds(2);  // for a child asked to stop
+
+// Whether it has ended, with its status; it is then no longer running.
+bool Ended(ChildProcess* child, int* status) {
+  const pid_t done = waitpid(pid_t(child->pid), status, WNOHANG);
+  if (done == 0 || (done < 0 && errno == EINTR)) return false;
+  if (done < 0) *status = -1;  // lost track of it: no exit status to trust
   child->pid = -1;
-  return status;
+  return true;
 }
 
 void CloseInput(ChildProcess* child) {
@@ -103,15 +120,31 @@ void CloseInput(ChildProcess* child) {
 bool FinishChild(ChildProcess* child) {
   CloseInput(child);
   if (child->pid < 0) return false;
-  const int status = WaitFor(child);
+  int status = 0;
+  while (!Ended(child, &status)) {
+    if (InterruptCount() > 0) return false;
+    std::this_thread::sleep_for(WaitStep);
+  }
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 void KillChild(ChildProcess* child) {
   CloseInput(child);
   if (child->pid < 0) return;
-  kill(pid_t(child->pid), SIGKILL);
-  WaitFor(child);
+  kill(pid_t(child->pid), SIGTERM);
+  const uint32_t interrupts = InterruptCount();
+  const auto deadline = std::chrono::steady_clock::now() + GraceTime;
+  int status = 0;
+  while (!Ended(child, &status)) {
+    if (std::chrono::steady_clock::now() > deadline || InterruptCount() != interrupts) {
+      kill(pid_t(child->pid), SIGKILL);
+      while (waitpid(pid_t(child->pid), &status, 0) < 0 && errno == EINTR) {
+      }
+      child->pid = -1;
+      return;
+    }
+    std::this_thread::sleep_for(WaitStep);
+  }
 }
 
 bool MakeTempFileBeside(const std::string& near, const char* tag, std::string* path,

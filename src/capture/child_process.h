@@ -22,11 +22,14 @@ struct ChildProcess {
 // discarded; its standard error is ours. False, with the reason, when it cannot start.
 bool StartChild(const std::vector<std::string>& argv, bool feedInput, ChildProcess* child,
                 std::string* error);
-// Writes everything or fails (the child has gone: EPIPE instead of SIGPIPE).
+// Writes everything or fails: the child has gone (EPIPE instead of SIGPIPE), or an interrupt
+// has come (InterruptCount), even while the child has stopped reading.
 bool WriteToChild(ChildProcess* child, const void* bytes, size_t count);
-// Closes its input and waits for it. True when it exited with status 0.
+// Closes its input and waits for it. True when it exited with status 0; false also when an
+// interrupt comes while it runs (it is then still running: KillChild ends it).
 bool FinishChild(ChildProcess* child);
-// Ends it at once and waits, when it is still running.
+// Closes its input and asks it to stop (SIGTERM); kills it after two seconds, or at once at a
+// further interrupt, and waits for it. Nothing when it is not running.
 void KillChild(ChildProcess* child);
 
 // A new empty file beside `near`, named after it with a tag, for output that is renamed

@@ -449,6 +449,13 @@ void SoundGetPlayStatus(uint32_t handle, MusicStatus* status) {
       MusicStatus{now.position, now.pattern, now.row, std::min(tick, now.speed - 1), now.loops};
 }
 
+bool SoundIsPlaying(uint32_t handle) {
+  LockDevice();
+  const bool playing = handle != 0 && handle == kit.handle;
+  UnlockDevice();
+  return playing;
+}
+
 void SoundSetMusicVolume(uint32_t, int32_t volume) {
   kit.volume.store(std::clamp(volume, 0, 64), std::memory_order_relaxed);
 }

@@ -92,6 +92,10 @@ class VirtualClock : public Clock {
 // notes nowhere. SIGINT or SIGTERM stand for Escape.
 // With the hash sink, the hash is printed when the display is restored.
 void OpenHeadlessBackend(const BackendOptions& options);
+// SIGINT and SIGTERM caught since the headless demo window opened. From then to the end of
+// the process they are counted instead of ending it, so a clean-up always finishes; what
+// waits long (on a child process) looks at the count to stop early.
+uint32_t InterruptCount();
 // The same host with a screen sink and a clock of the caller's (the capture's); the clock
 // must outlive the run.
 void OpenHeadlessBackend(const BackendOptions& options, std::unique_ptr<ScreenSink> sink,

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 
@@ -9,12 +10,15 @@ namespace orvik {
 
 namespace {
 
-volatile std::sig_atomic_t escapeSignalled = 0;
+// SIGINT and SIGTERM since the demo window opened; the handler may run on any thread.
+std::atomic<uint32_t> interrupts{0};
+static_assert(std::atomic<uint32_t>::is_always_lock_free, "the count is set in a signal handler");
 
-// The first interrupt is the Escape key; the next one ends the process as usual.
+// Counted, never ending the process: the run ends in order and its clean-up always finishes.
+// Set again each time, for hosts whose signal() hands back the default after one call.
 void OnInterrupt(int number) {
-  escapeSignalled = 1;
-  std::signal(number, SIG_DFL);
+  interrupts.fetch_add(1);
+  std::signal(number, OnInterrupt);
 }
 
 // Hands every presented screen to the PNG writer and the running hash, as asked.
@@ -64,21 +68,21 @@ class HeadlessHost : public Host {
   void ConfigClose() override {}
   void AudioSetupDialog(AudioSetup*) override {}
 
+  // The handler stays to the end of the process, through the clean-up after the demo.
   void DemoOpen() override {
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
   }
+  // Each new interrupt is the Escape key.
   HostMessage DemoPeek() override {
-    if (escapeSignalled) {
-      escapeSignalled = 0;
+    const uint32_t now = interrupts.load();
+    if (now != peeked_) {
+      peeked_ = now;
       return {HostEvent::KeyEscape, 0};
     }
     return {HostEvent::None, 0};
   }
-  void DemoClose() override {
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
-  }
+  void DemoClose() override {}
   void ShowCursor(bool) override {}
   void ShowNote(const std::string&) override {}
 
@@ -90,9 +94,14 @@ class HeadlessHost : public Host {
     std::fflush(stdout);
   }
   size_t printed_ = 0;
+  uint32_t peeked_ = 0;
 };
 
 }  // namespace
+
+uint32_t InterruptCount() {
+  return interrupts.load();
+}
 
 void OpenHeadlessBackend(const BackendOptions& options, std::unique_ptr<ScreenSink> sink,
                          Clock* clock) {

@@ -1,16 +1,22 @@
 // Captures of the whole program on the default content: what ffprobe reads back from the
 // video, hashes that agree between runs and outputs, and failures that leave nothing.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "fixture/fixture.h"
 #include "fixture/programs.h"
 #include "fixture/run.h"
 #include "fixture/scratch.h"
@@ -33,23 +39,49 @@ uint64_t SamplesOf(uint64_t frames) {
   return (frames * 44100 * 33 + 500) / 1000;
 }
 
+// When and how a run is interrupted: SIGINT, `count` times a few milliseconds apart, once
+// `when` is true.
+struct Interrupt {
+  std::function<bool()> when;
+  int count = 1;
+};
+
 class Capture : public ::testing::Test {
  protected:
-  // Runs the program on the default content in the test's folder. path: the PATH it gets
-  // (empty: ours). interruptAfter: SIGINT once this file has something in it.
+  // Runs the program on the default content in the test's folder (a later --data in args
+  // takes another). path: the PATH it gets (empty: ours). Stopped as a failure after
+  // `limit`.
   Outcome Start(std::vector<std::string> args, const std::string& path = "",
-                const std::string& interruptAfter = "") {
+                const Interrupt& interrupt = {},
+                std::chrono::seconds limit = std::chrono::minutes(2)) {
     args.insert(args.begin(), {ORVIK_BUILD_DIR "/veyrun", "--data", ORVIK_BUILD_DIR});
     orvik::RunOptions options;
     options.workDir = dir_;
     options.err = dir_ / "stderr.txt";
     if (!path.empty()) options.env = {"PATH=" + path};
-    if (!interruptAfter.empty()) options.interruptOnceWritten = dir_ / interruptAfter;
-    options.limit = std::chrono::minutes(2);
+    options.limit = limit;
+    orvik::ProgramRun program(args, options);
+    const auto end = std::chrono::steady_clock::now() + limit;
+    if (interrupt.when) {
+      while (program.Running() && !interrupt.when() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      for (int i = 0; i < interrupt.count; ++i) {
+        if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        program.Interrupt();
+      }
+    }
     Outcome run;
-    run.status = orvik::RunProgram(args, options);
+    run.status = program.Wait();
     run.err = ReadText(options.err);
     return run;
+  }
+
+  // True once the file of the folder holds at least `bytes`.
+  std::function<bool()> Holds(const std::string& name, uintmax_t bytes = 1) {
+    return [this, name, bytes] {
+      std::error_code error;
+      return fs::file_size(dir_ / name, error) >= bytes && !error;
+    };
   }
 
   // The names in the test's folder, its own stderr.txt aside.
@@ -155,10 +187,92 @@ TEST_F(Capture, FailureHalfWayLeavesNothingBehind) {
   EXPECT_EQ(Files(), std::set<std::string>{"bin"});
 
   const Outcome interrupted =
-      Start({"--hashes", "h.txt", "--frames", "frames", "--sync-log", "sync.txt"}, "", "sync.txt");
+      Start({"--hashes", "h.txt", "--frames", "frames", "--sync-log", "sync.txt"}, "",
+            {Holds("sync.txt")});
   EXPECT_EQ(interrupted.status, 1) << interrupted.err;
   EXPECT_NE(interrupted.err.find("Demonstration aborted"), std::string::npos) << interrupted.err;
   EXPECT_EQ(Files(), (std::set<std::string>{"bin", "sync.txt"})) << "the log alone stays";
+}
+
+// The frames' folder of an earlier complete run is left as it was by a run that does not
+// finish, though the new run numbers its frames the same.
+TEST_F(Capture, AnInterruptedCaptureLeavesTheFramesFolderAsItWas) {
+  ASSERT_EQ(Start({"--position", "16", "--hashes", "h.txt", "--frames", "frames"}).status, 0);
+  auto contents = [&] {
+    std::map<std::string, std::string> frames;
+    for (const auto& entry : fs::directory_iterator(dir_ / "frames"))
+      frames[entry.path().filename()] = ReadText(entry.path());
+    return frames;
+  };
+  const std::map<std::string, std::string> before = contents();
+  ASSERT_GT(before.size(), 50u);
+  // Interrupted once a few dozen of its own frames are written.
+  const Outcome run = Start(
+      {"--position", "15", "--hashes", "h.txt", "--frames", "frames", "--sync-log", "sync.txt"}, "",
+      {Holds("sync.txt", 2000)});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_TRUE(contents() == before) << "frames changed or lost";
+  EXPECT_EQ(Files(), (std::set<std::string>{"frames", "h.txt", "sync.txt"}));
+}
+
+// A second interrupt close behind the first, or one while ffmpeg has stopped reading:
+// the capture still cleans up, stops ffmpeg (which here ignores SIGTERM and SIGINT) and
+// ends with status 1 at once.
+TEST_F(Capture, InterruptsAlwaysEndTheCaptureCleanly) {
+  const Outcome twice =
+      Start({"--hashes", "h.txt", "--wav", "a.wav", "--frames", "frames", "--sync-log", "sync.txt"},
+            "", {Holds("sync.txt", 2000), 2});
+  EXPECT_EQ(twice.status, 1) << twice.err;
+  EXPECT_EQ(Files(), std::set<std::string>{"sync.txt"});
+
+  fs::create_directory(dir_ / "bin");
+  const fs::path pidFile = dir_ / "ffmpeg.pid";
+  std::ofstream(dir_ / "bin" / "ffmpeg") << "#!/bin/sh\necho $$ > '" << pidFile.string()
+                                         << "'\ntrap '' INT TERM\nexec /bin/sleep 600\n";
+  fs::permissions(dir_ / "bin" / "ffmpeg", fs::perms::owner_all);
+  const auto stalled = [&, since = std::chrono::steady_clock::time_point{}]() mutable {
+    if (!fs::exists(pidFile)) return false;
+    if (since == std::chrono::steady_clock::time_point{}) since = std::chrono::steady_clock::now();
+    return std::chrono::steady_clock::now() - since > std::chrono::milliseconds(500);
+  };
+  const Outcome held = Start({"--capture", "demo.mp4", "--capture-scale", "1", "--hashes", "h.txt"},
+                             (dir_ / "bin").string(), {stalled}, std::chrono::seconds(30));
+  EXPECT_EQ(held.status, 1) << held.err;
+  EXPECT_NE(held.err.find("Demonstration aborted"), std::string::npos) << held.err;
+  EXPECT_EQ(Files(), (std::set<std::string>{"bin", "ffmpeg.pid", "sync.txt"}));
+  const pid_t ffmpeg = pid_t(std::stol(ReadText(pidFile)));
+  EXPECT_TRUE(kill(ffmpeg, 0) != 0 && errno == ESRCH) << "ffmpeg is still running";
+  kill(ffmpeg, SIGKILL);
+}
+
+// A song that wraps back to its start (here after two orders) or has nothing to play would
+// never reach the demo's end: the capture says so and keeps nothing, unless it is asked
+// for a number of seconds.
+TEST_F(Capture, ASongThatNeverReachesTheEndStopsTheCapture) {
+  fs::copy_file(ORVIK_BUILD_DIR "/vey.dat", dir_ / "vey.dat");
+  orvik::WriteModule(dir_ / "song.xm");
+  const std::string song = ReadText(dir_ / "song.xm");
+  std::string twoOrders = song, nothing = song;
+  twoOrders[64] = 2;
+  nothing[64] = 1;
+  nothing[80] = char(0xFF);  // the end marker as the only order
+  for (const auto& [module, what] : {std::pair{twoOrders, "loops"}, std::pair{nothing, "ends"}}) {
+    SCOPED_TRACE(what);
+    std::ofstream(dir_ / "vey.xm", std::ios::binary) << module;
+    const Outcome run = Start({"--data", dir_.string(), "--hashes", "h.txt", "--quiet"}, "", {},
+                              std::chrono::seconds(60));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(
+        run.err.find(std::string("the song ") + what + " before the demo's end at position 17"),
+        std::string::npos)
+        << run.err;
+    EXPECT_EQ(Files(), (std::set<std::string>{"song.xm", "vey.dat", "vey.xm"}));
+  }
+  std::ofstream(dir_ / "vey.xm", std::ios::binary) << twoOrders;
+  const Outcome two = Start(
+      {"--data", dir_.string(), "--hashes", "h.txt", "--capture-max-seconds", "2", "--quiet"});
+  EXPECT_EQ(two.status, 0) << two.err;
+  EXPECT_EQ(CountLines(ReadText(dir_ / "h.txt")), 2000u / 33);
 }
 
 // Outputs that are devices are written into, never replaced by a file of their name.
