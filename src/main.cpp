@@ -138,6 +138,13 @@ Options ParseOptions(int argc, char** argv, Options options) {
       if (i + 1 >= argc) BadOption(name + " needs a value");
       return argv[++i];
     };
+    // The value as a whole number from low to high; anything else is a bad option.
+    auto number = [&](long low, long high, const std::string& what) {
+      const std::string text = value();
+      long parsed = 0;
+      if (!ParseWholeNumber(text, low, high, &parsed)) BadOption(name + " '" + text + "': " + what);
+      return parsed;
+    };
     if (name == "--help") {
       std::fputs(usage, stdout);
       std::exit(0);
@@ -189,28 +196,14 @@ Options ParseOptions(int argc, char** argv, Options options) {
     } else if (name == "--sync-log") {
       options.syncLog = Absolute(value());
     } else if (name == "--position") {
-      const std::string text = value();
-      long position = 0;
-      if (!ParseWholeNumber(text, 0, 255, &position)) {
-        BadOption("--position '" + text + "': not a song position 0 to 255");
-      }
-      options.driver.startPosition = int32_t(position);
+      options.driver.startPosition = int32_t(number(0, 255, "not a song position 0 to 255"));
     } else if (name == "--capture") {
       options.capture.videoFile = Absolute(value());
     } else if (name == "--capture-scale") {
-      const std::string text = value();
-      long scale = 0;
-      if (!ParseWholeNumber(text, 1, 16, &scale)) {
-        BadOption("--capture-scale '" + text + "': a whole number 1 to 16");
-      }
-      options.capture.scale = uint32_t(scale);
+      options.capture.scale = uint32_t(number(1, 16, "a whole number 1 to 16"));
     } else if (name == "--capture-max-seconds") {
-      const std::string text = value();
-      long seconds = 0;
-      if (!ParseWholeNumber(text, 1, 86400, &seconds)) {
-        BadOption("--capture-max-seconds '" + text + "': a whole number of seconds, 1 to 86400");
-      }
-      options.capture.maxSeconds = uint32_t(seconds);
+      options.capture.maxSeconds =
+          uint32_t(number(1, 86400, "a whole number of seconds, 1 to 86400"));
     } else if (name == "--capture-lossless") {
       options.capture.lossless = true;
     } else if (name == "--hashes") {

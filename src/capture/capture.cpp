@@ -284,7 +284,7 @@ void ShowProgress() {
 void CheckTheSongGoesOn() {
   MusicStatus status;
   SoundGetPlayStatus(playHandle, &status);
-  const char* what = status.loops > 0 ? "loops" : !SoundIsPlaying(playHandle) ? "ends" : nullptr;
+  const char* what = status.loops > 0 ? "loops" : SoundSongEnded(playHandle) ? "ends" : nullptr;
   if (what != nullptr) {
     Fail(std::string("the song ") + what + " before the demo's end at position " +
          std::to_string(capture.options.endPosition) +

@@ -50,7 +50,7 @@ void SoundStartBackground(int32_t pollRate);  // the poll rate is not used (0: t
 // restart position and the loop count rises. Returns the handle, 0 on failure.
 uint32_t SoundPlayModule(SoundModule* module, int32_t loop);
 void SoundGetPlayStatus(uint32_t handle, MusicStatus* status);  // what is heard now
-bool SoundIsPlaying(uint32_t handle);  // false once stopped, or ended with nothing left to play
+bool SoundSongEnded(uint32_t handle);  // it ran out of things to play (not stopped by a call)
 void SoundSetMusicVolume(uint32_t handle, int32_t volume);  // 0..64, 64 full; at once
 void SoundSetPosition(uint32_t handle, int32_t position);   // row 0 of that position
 void SoundStopModule(uint32_t handle);

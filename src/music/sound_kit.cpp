@@ -61,7 +61,8 @@ struct Kit {
   // The playback: written on the main thread under the lock, read by the render routine.
   std::unique_ptr<openmpt::module> player;
   SoundModule* module = nullptr;
-  uint32_t handle = 0;  // 0: nothing playing
+  uint32_t handle = 0;       // 0: nothing playing
+  uint32_t endedHandle = 0;  // the playback that ran out of things to play, not stopped
   bool loop = false;
   std::atomic<int32_t> volume{64};
 
@@ -183,7 +184,10 @@ void Render(void*, int16_t* out, uint32_t frames) {
     const uint32_t count = std::min(SubBlock, frames - start);
     if (kit.handle) {
       uint32_t loops = kit.last.loops;
-      if (!ReadPlayer(block, count, &loops)) kit.handle = 0;  // the song is over
+      if (!ReadPlayer(block, count, &loops)) {  // the song is over
+        kit.endedHandle = kit.handle;
+        kit.handle = 0;
+      }
       if (kit.handle) StampPlayer(kit.rendered, loops);
     } else {
       std::fill(block, block + 2 * count, 0.0f);
@@ -449,11 +453,11 @@ void SoundGetPlayStatus(uint32_t handle, MusicStatus* status) {
       MusicStatus{now.position, now.pattern, now.row, std::min(tick, now.speed - 1), now.loops};
 }
 
-bool SoundIsPlaying(uint32_t handle) {
+bool SoundSongEnded(uint32_t handle) {
   LockDevice();
-  const bool playing = handle != 0 && handle == kit.handle;
+  const bool ended = handle != 0 && handle == kit.endedHandle;
   UnlockDevice();
-  return playing;
+  return ended;
 }
 
 void SoundSetMusicVolume(uint32_t, int32_t volume) {

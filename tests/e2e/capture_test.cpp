@@ -293,6 +293,8 @@ TEST_F(Capture, BadCaptureOptionsStartNothing) {
       {"--capture", "demo.mkv", "--capture-scale", "0"},
       {"--capture", "demo.mkv", "--capture-scale", "17"},
       {"--hashes", "h.txt", "--capture-scale", "2"},
+      {"--hashes", "h.txt", "--capture-max-seconds", "0"},
+      {"--capture-max-seconds", "5"},
   };
   for (const std::vector<std::string>& args : cases) {
     const Outcome run = Start(args);
