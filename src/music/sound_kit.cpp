@@ -210,7 +210,8 @@ void Render(void*, int16_t* out, uint32_t frames) {
 
 // The frame being heard now: in capture mode the end of what was rendered; from a device
 // the frames before its latest callback, advanced by the clock since, less the one period
-// that the device holds before it plays, never back and never past what was rendered.
+// that the device holds before it plays and what the output holds beyond it, never back
+// and never past what was rendered.
 uint64_t HeardFrame() {
   if (kit.mode == Mode::Capture) return kit.rendered;
   uint64_t frames, time;
@@ -218,7 +219,8 @@ uint64_t HeardFrame() {
   if (time == 0) return kit.lastHeard;  // no callback yet
   const uint64_t now = NowNanoseconds();
   const double elapsed = now > time ? (now - time) * 1e-9 : 0;
-  const double heard = double(frames) + elapsed * kit.rate - double(kit.period);
+  const double held = double(kit.period) + (kit.device ? kit.device->Latency() : 0);
+  const double heard = double(frames) + elapsed * kit.rate - held;
   const uint64_t end = frames + kit.period;
   uint64_t frame = heard > 0 ? uint64_t(heard) : 0;
   frame = std::min(frame, end);

@@ -59,6 +59,9 @@ class AudioOutput {
   virtual void Close() = 0;
   virtual void Lock() = 0;  // keeps the render callback out while held
   virtual void Unlock() = 0;
+  // Frames that the output holds after a period was handed over, beyond that period: 0
+  // where the period is all. It may change once the output plays.
+  virtual uint32_t Latency() { return 0; }
 };
 
 // ---- The high-resolution counter ----

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_internal.h"
 
 namespace orvik {
@@ -44,7 +45,8 @@ class SdlAudio final : public AudioOutput {
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return Failed();
     }
-    got->rate = uint32_t(have.freq);
+    rate_ = uint32_t(have.freq);
+    got->rate = rate_;
     got->periodFrames = have.samples;
     return true;
   }
@@ -69,6 +71,7 @@ class SdlAudio final : public AudioOutput {
   void Unlock() override {
     if (device_) SDL_UnlockAudioDevice(device_);
   }
+  uint32_t Latency() override { return device_ ? SdlHostOutputLatency(rate_) : 0; }
 
  private:
   // The kit logs that there is no sound; why goes to standard error.
@@ -89,6 +92,7 @@ class SdlAudio final : public AudioOutput {
   }
 
   SDL_AudioDeviceID device_ = 0;
+  uint32_t rate_ = 0;
   AudioRender render_ = nullptr;
   void* user_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/demo_resources.h"
+#include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_internal.h"
 
 namespace orvik {
@@ -25,7 +26,7 @@ class SdlHost : public Host {
   void ShowCursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
   void ShowNote(const std::string& text) override { SdlDemoNote(text); }
 
-  void MessageBox(const char* text, const char* caption) override { SdlMessageBox(text, caption); }
+  void MessageBox(const char* text, const char* caption) override { SdlHostMessage(text, caption); }
 
  private:
   std::string title_;
@@ -95,11 +96,10 @@ bool OpenSdlBackend(const BackendOptions& options) {
   // The icon is opaque: every pixel gets full alpha.
   backend.iconPixels.assign(DemoIcon, DemoIcon + DemoIconSize * DemoIconSize);
   for (uint32_t& pixel : backend.iconPixels) pixel |= 0xFF000000;
-  static MonotonicClock clock;
   host = &backend.host;
   displayDriver = SdlDisplayDriver();
   audioOutput = SdlAudioOutput();
-  hostClock = &clock;
+  hostClock = SdlHostClock();
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/demo_resources.h"
+#include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_imgui.h"
 #include "platform/sdl/sdl_internal.h"
 
@@ -291,6 +292,7 @@ void SdlConfigOpen(const ConfigView& view) {
   // Centred across, and a little above the middle: the top sits 150 above it, not 157.
   SDL_Rect screen{0, 0, 1024, 768};
   SDL_GetDisplayBounds(0, &screen);
+  SdlHostWindowOpening(false);
   config.window = SDL_CreateWindow(view.title.c_str(), screen.x + screen.w / 2 - 300,
                                    screen.y + screen.h / 2 - 150, windowWidth, windowHeight,
                                    SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
@@ -342,6 +344,7 @@ void SdlConfigRepaint(const ConfigView& view) {
   config.loading = true;
   SDL_PumpEvents();
   Frame(view);
+  SdlHostAwaitRefresh();  // a page shows it only once the browser has its turn
 }
 
 void SdlAudioSetupDialog(AudioSetup* setup) {

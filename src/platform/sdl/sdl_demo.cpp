@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/screen_files.h"
+#include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_imgui.h"
 #include "platform/sdl/sdl_internal.h"
 #include "platform/view_geometry.h"
@@ -57,7 +58,7 @@ void DestroyTextures() {
 // The window at the size it had last (in this run or an earlier one) as far as the
 // desktop holds it, else at a whole multiple of the screen's 4:3 picture that fits.
 void SizeWindowToScreen() {
-  if (demo.fullscreen || demo.width == 0) return;
+  if (demo.fullscreen || demo.width == 0 || SdlHostSizesWindow()) return;
   SDL_Rect usable{0, 0, 1024, 768};
   SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(demo.window)), &usable);
   int w = std::min<int>(demo.windowWidth, usable.w), h = std::min<int>(demo.windowHeight, usable.h);
@@ -154,11 +155,14 @@ class SdlScreen : public ScreenSink {
     Redraw();
   }
 
+  void WaitVerticalBlank() override { SdlHostAwaitRefresh(); }
+
   void Show(const SurfaceDesc& screen) override {
     shown_ = screen;
     if (!demo.screen) return;
     SDL_UpdateTexture(demo.screen, nullptr, screen.base, screen.pitch);
     Redraw();
+    SdlHostScreenShown(SdlBackendOptions());
   }
 
   void Restore() override {
@@ -184,9 +188,10 @@ class SdlScreen : public ScreenSink {
     std::string error;
     if (name.empty())
       std::fprintf(stderr, "veyrun: screenshot not saved: no free file name\n");
-    else if (WriteScreenPng(name, shown_, &error))
+    else if (WriteScreenPng(name, shown_, &error)) {
       std::fprintf(stderr, "veyrun: screenshot saved as %s\n", name.c_str());
-    else
+      SdlHostFileSaved(name.c_str());
+    } else
       std::fprintf(stderr, "veyrun: screenshot not saved: %s\n", error.c_str());
   }
 
@@ -223,8 +228,9 @@ const char* FilterNote(Filter filter) {
 }
 
 void ToggleFullscreen() {
-  demo.fullscreen = !demo.fullscreen;
-  if (demo.fullscreen) {
+  // From the window's state: a browser also leaves full screen by itself.
+  demo.fullscreen = !(SDL_GetWindowFlags(demo.window) & SDL_WINDOW_FULLSCREEN);
+  if (demo.fullscreen && !SdlHostSizesWindow()) {
     SDL_Rect desktop;
     if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(demo.window)), &desktop) == 0) {
       SDL_SetWindowPosition(demo.window, desktop.x, desktop.y);
@@ -289,6 +295,7 @@ void SdlDemoOpen(const std::string& title) {
     std::fprintf(stderr, "veyrun: the display went away: %s\n", SDL_GetError());
     return;
   }
+  SdlHostWindowOpening(true);
   // Hidden until the renderer exists: making one may re-create the window underneath.
   const uint32_t flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN |
                          (demo.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -316,6 +323,7 @@ void SdlDemoOpen(const std::string& title) {
   ImGui::SetCurrentContext(demo.overlay);
   SdlImGuiInit(demo.renderer, 20, demo.pixelScale);
   SDL_ShowWindow(demo.window);
+  SdlHostDemoOpened(ToggleFullscreen);
   Redraw();
 }
 
