@@ -1,19 +1,32 @@
 # Every library comes from the system (Debian package in brackets); nothing is downloaded.
 find_package(PkgConfig REQUIRED)
 
+# The browser build takes them from the prefix of scripts/web-deps instead.
+if(EMSCRIPTEN)
+  set(ORVIK_MISSING_HINT "build the browser's libraries with bash scripts/web-deps")
+endif()
+
 macro(orvik_require_pkg var module package)
   pkg_check_modules(${var} IMPORTED_TARGET ${module})
   if(NOT ${var}_FOUND)
+    if(ORVIK_MISSING_HINT)
+      message(FATAL_ERROR "${module} not found: ${ORVIK_MISSING_HINT}")
+    endif()
     message(FATAL_ERROR "${module} not found: install the Debian package ${package}")
   endif()
 endmacro()
 
 orvik_require_pkg(OPENMPT libopenmpt libopenmpt-dev)
 orvik_require_pkg(PNG libpng libpng-dev)
-orvik_require_pkg(FREETYPE freetype2 libfreetype-dev)
+# Only the content generator sets text, and a cross build runs the host's generator.
+if(NOT CMAKE_CROSSCOMPILING)
+  orvik_require_pkg(FREETYPE freetype2 libfreetype-dev)
+endif()
 
 find_package(SDL2 CONFIG QUIET)
-if(NOT SDL2_FOUND)
+if(NOT SDL2_FOUND AND ORVIK_MISSING_HINT)
+  message(FATAL_ERROR "SDL2 not found: ${ORVIK_MISSING_HINT}")
+elseif(NOT SDL2_FOUND)
   message(FATAL_ERROR "SDL2 not found: install the Debian package libsdl2-dev")
 endif()
 

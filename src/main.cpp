@@ -322,6 +322,7 @@ int main(int argc, char** argv) {
   }
   options.driver.captureSound = options.capturing;
   options.backend.frameNumber = &orvik::frameClock.framePumpCalls;
+  options.backend.songPosition = orvik::MusicPosition;
 
   if (options.capturing) {
     // The capture writes the frames itself, one for every tick.

@@ -24,8 +24,10 @@ struct BackendOptions {
   std::string screenshotDir;         // SDL2: where F12 saves; empty: the working directory
   // SDL2: the window's size (logical pixels); 0: the largest whole multiple of the picture.
   uint32_t windowWidth = 0, windowHeight = 0;
-  // Headless, with framesDir: the count each PNG is numbered by (the frame pump's calls).
+  // Headless, with framesDir: the count each PNG is numbered by (the frame pump's calls);
+  // SDL2 in a browser page: the count the page may hold the demo at.
   const uint32_t* frameNumber = nullptr;
+  uint32_t (*songPosition)() = nullptr;  // SDL2 in a browser page: shown while the demo plays
 };
 
 // Where an unlocked screen goes: the SDL2 window, PNG files, a hash, or nowhere.

@@ -1,0 +1,49 @@
+# The browser build (Emscripten). page/ gathers what a web server serves: index.html, the
+# program as veyrun.js and veyrun.wasm, and the content. veyrun-node is the same program
+# for Node.js, whose capture proves the frames the same as the native build's.
+set(VEYRUN_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
+
+# The parts' loops block as they do on a desktop: with Asyncify every wait of the frame
+# clock hands the page's thread back to the browser until the wait is over.
+set_target_properties(veyrun PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VEYRUN_PAGE_DIR})
+# SDL's sound resumes the audio context and calls back into the program through
+# Emscripten's JavaScript helpers of these names (in a file: the shell would expand them).
+file(WRITE ${CMAKE_BINARY_DIR}/sdl_js_helpers.txt "$autoResumeAudioContext\n$dynCall\n")
+target_link_options(veyrun PRIVATE
+  -sENVIRONMENT=web -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH -sEXIT_RUNTIME
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl_js_helpers.txt
+  --pre-js ${PROJECT_SOURCE_DIR}/web/page.js)
+set_property(TARGET veyrun APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/page.js)
+
+# The same program: its sources, libraries and definitions are veyrun's. It works on the
+# files of the machine, not on a copy in memory.
+add_executable(veyrun-node src/main.cpp)
+foreach(property LINK_LIBRARIES COMPILE_DEFINITIONS)
+  get_target_property(value veyrun ${property})
+  set_target_properties(veyrun-node PROPERTIES ${property} "${value}")
+endforeach()
+target_link_options(veyrun-node PRIVATE
+  -sENVIRONMENT=node -sNODERAWFS -sALLOW_MEMORY_GROWTH -sEXIT_RUNTIME)
+
+# The tab shows the program's icon, made by the native build.
+set(page_files)
+foreach(file ${PROJECT_SOURCE_DIR}/web/index.html ${PROJECT_BINARY_DIR}/vey.xm
+    ${PROJECT_BINARY_DIR}/vey.dat ${ORVIK_HOST_BUILD}/veyrun.png)
+  get_filename_component(name ${file} NAME)
+  add_custom_command(OUTPUT ${VEYRUN_PAGE_DIR}/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy ${file} ${VEYRUN_PAGE_DIR}/${name}
+    DEPENDS ${file})
+  list(APPEND page_files ${VEYRUN_PAGE_DIR}/${name})
+endforeach()
+add_custom_target(veyrun-page ALL DEPENDS ${page_files} veyrun veyrun-content)
+
+# The frames of the whole demo against the native build's, and the page in Chromium.
+enable_testing()
+find_program(NODE_EXECUTABLE node REQUIRED)
+add_test(NAME web_frames
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/web/frames.sh ${ORVIK_HOST_BUILD}/veyrun
+    ${NODE_EXECUTABLE} $<TARGET_FILE:veyrun-node> ${CMAKE_BINARY_DIR})
+add_test(NAME web_page
+  COMMAND ${NODE_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/web/page_test.mjs ${VEYRUN_PAGE_DIR}
+    ${ORVIK_HOST_BUILD}/veyrun)
+set_tests_properties(web_frames web_page PROPERTIES LABELS slow TIMEOUT 600)

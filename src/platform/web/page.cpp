@@ -1,0 +1,111 @@
+// The SDL2 backend in a browser page. The window is the page's canvas, which the page lays
+// out; every wait yields to the browser (Asyncify), so the demo's loops may block as they
+// do on a desktop. Messages, phases, the song position and saved files go to the page's
+// script (web/page.js), which provides Module.page.
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include "platform/sdl/sdl_host.h"
+
+namespace orvik {
+
+namespace {
+
+// The system's counter, with waits that hand the page's thread back to the browser: the
+// whole milliseconds of a wait go to it, the rest the waiter reads off the counter.
+class PageClock : public MonotonicClock {
+ public:
+  void Idle(uint64_t counts) override { emscripten_sleep(uint32_t(counts / 1000000)); }
+};
+
+struct Page {
+  void (*toggleFullscreen)() = nullptr;
+} page;
+
+EM_JS(void, PageMessage, (const char* text, const char* caption),
+      { Module.page.message(UTF8ToString(text), caption ? UTF8ToString(caption) : ""); });
+
+// The canvas keeps its WebGL context from one window to the next, and the renderer of the
+// new window takes the clip test to be off: the old one's ImGui frames left it on.
+EM_JS(void, PageWindowOpening, (int demo), {
+  const gl = demo ? Module.canvas.getContext('webgl') : null;
+  if (gl) gl.disable(gl.SCISSOR_TEST);
+  Module.page.windowOpening(!!demo);
+});
+
+EM_JS(int, PageScreenShown, (uint32_t frame, uint32_t position),
+      { return Module.page.screenShown(frame, position) ? 1 : 0; });
+
+EM_JS(void, PageFileSaved, (const char* path), { Module.page.fileSaved(UTF8ToString(path)); });
+
+// The next animation frame, or a tenth of a second where the browser gives none (a hidden
+// page), so the demo goes on with its song.
+EM_ASYNC_JS(void, PageNextAnimationFrame, (), {
+  await new Promise(function(resolve) {
+    const timer = setTimeout(resolve, 100);
+    requestAnimationFrame(function() {
+      clearTimeout(timer);
+      resolve();
+    });
+  });
+});
+
+// What the audio context holds beyond the script processor's own buffer: the graph's
+// processing and the output device.
+EM_JS(uint32_t, PageOutputLatency, (uint32_t rate), {
+  const context = Module.SDL2 && Module.SDL2.audioContext;
+  if (!context) return 0;
+  return Math.round(((context.baseLatency || 0) + (context.outputLatency || 0)) * rate);
+});
+
+// The page's full-screen button, as an event the browser lets ask for full screen.
+EM_BOOL FullscreenClicked(int, const EmscriptenMouseEvent*, void*) {
+  if (page.toggleFullscreen) page.toggleFullscreen();
+  return EM_TRUE;
+}
+
+}  // namespace
+
+Clock* SdlHostClock() {
+  static PageClock clock;
+  return &clock;
+}
+
+void SdlHostMessage(const char* text, const char* caption) {
+  PageMessage(text, caption);
+}
+
+void SdlHostWindowOpening(bool demo) {
+  PageWindowOpening(demo);
+}
+
+bool SdlHostSizesWindow() {
+  return true;
+}
+
+void SdlHostDemoOpened(void (*toggleFullscreen)()) {
+  page.toggleFullscreen = toggleFullscreen;
+  emscripten_set_click_callback("#fullscreen", nullptr, EM_FALSE, FullscreenClicked);
+}
+
+void SdlHostAwaitRefresh() {
+  PageNextAnimationFrame();
+}
+
+// The page may hold the demo at a screen (a test's freeze); the song plays on meanwhile.
+void SdlHostScreenShown(const BackendOptions& options) {
+  const uint32_t frame = options.frameNumber ? *options.frameNumber : 0;
+  while (PageScreenShown(frame, options.songPosition ? options.songPosition() : 0)) {
+    emscripten_sleep(100);
+  }
+}
+
+void SdlHostFileSaved(const char* path) {
+  PageFileSaved(path);
+}
+
+uint32_t SdlHostOutputLatency(uint32_t rate) {
+  return PageOutputLatency(rate);
+}
+
+}  // namespace orvik
