@@ -3,7 +3,6 @@
 // everything here has internal linkage, so the two copies never mix.
 #pragma once
 
-#include <bit>
 #include <cstring>
 
 #include "gfx/pixel_math.h"
@@ -55,42 +54,6 @@ void CrossFadeV(uint32_t* first, const uint32_t* second, uint16_t level) {
                                                simd::Load(second + i), mSecond));
   }
 }
-
-#if !ORVIK_SIMD_AVX2
-// Four map entries in one 64-bit word; the low seven bits of each byte add apart and the
-// top bit follows by exclusive or, so u and v wrap on their own.
-void TextureLookupV(uint32_t* destination, const uint16_t* map, const uint32_t* texture,
-                    uint8_t uOffset, uint8_t vOffset) {
-  const uint64_t offsets = 0x0001000100010001ull * (uint64_t{vOffset} << 8 | uOffset);
-  const uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
-  // Where entry k of the word lies: the low half first on little-endian processors.
-  constexpr bool little = std::endian::native == std::endian::little;
-  constexpr int shift[4] = {little ? 0 : 48, little ? 16 : 32, little ? 32 : 16, little ? 48 : 0};
-  for (int32_t i = 0; i < FramePixels; i += 4) {
-    uint64_t e;
-    std::memcpy(&e, map + i, 8);
-    e = ((e & low7) + (offsets & low7)) ^ ((e ^ offsets) & ~low7);
-    for (int k = 0; k < 4; ++k) destination[i + k] = texture[(e >> shift[k]) & 0xFFFF];
-  }
-}
-#else
-// Sixteen map entries at a time: one byte add wraps u and v apart, then two gathers.
-void TextureLookupV(uint32_t* destination, const uint16_t* map, const uint32_t* texture,
-                    uint8_t uOffset, uint8_t vOffset) {
-  const __m256i offsets = _mm256_set1_epi16(static_cast<int16_t>(vOffset << 8 | uOffset));
-  const auto* base = reinterpret_cast<const int*>(texture);
-  for (int32_t i = 0; i < FramePixels; i += 16) {
-    const __m256i e =
-        _mm256_add_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(map + i)), offsets);
-    const __m256i low = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(e));
-    const __m256i high = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(e, 1));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + i),
-                        _mm256_i32gather_epi32(base, low, 4));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + i + 8),
-                        _mm256_i32gather_epi32(base, high, 4));
-  }
-}
-#endif
 
 // ---- Sprites ----
 
@@ -362,7 +325,6 @@ constexpr VectorKernels Kernels = {
     BrightenFrameV,
     MaskFrameV,
     CrossFadeV,
-    TextureLookupV,
     AddAreaV,
     AddAreaLevelV,
     BlendAreaV,
