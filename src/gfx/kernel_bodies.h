@@ -324,6 +324,7 @@ constexpr VectorKernels Kernels = {
     ScaleFrameV,
     BrightenFrameV,
     MaskFrameV,
+    MaskFramePlain,
     CrossFadeV,
     AddAreaV,
     AddAreaLevelV,

@@ -43,6 +43,19 @@ inline uint32_t ScaleChannelsBy(uint32_t p, uint32_t level) {
          (((p >> 8) & 0xFF) * level >> 8) << 8 | ((p & 0xFF) * level >> 8);
 }
 
+// The plain path of MaskFrame, written so that the compiler vectorises it for whatever
+// instruction set the file that includes it is built for. Red and blue share one 32-bit
+// product; each c x m fits in 16 bits, so they stay apart. The mask is a separate array:
+// saying so (restrict) lets the loop vectorise, where a byte pointer could alias the frame.
+inline void MaskFramePlain(uint32_t* __restrict frame, const uint8_t* __restrict mask) {
+  for (int32_t i = 0; i < FramePixels; ++i) {
+    const uint32_t p = frame[i];
+    const uint32_t m = mask[i];
+    frame[i] =
+        (((p & 0x00FF00FF) * m) >> 8 & 0x00FF00FF) + (((p & 0x0000FF00) * m) >> 8 & 0x0000FF00);
+  }
+}
+
 // The vector paths compute the tables' entries by multiplying, which is exact for these levels.
 inline bool LevelIsExact(int32_t level) {
   return level >= 0 && level <= 256;

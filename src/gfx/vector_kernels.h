@@ -27,6 +27,7 @@ struct VectorKernels {
   void (*scaleFrame)(uint32_t* frame, uint16_t level);  // level 0..256
   void (*brightenFrame)(uint32_t* frame, uint32_t grey);
   void (*maskFrame)(uint32_t* frame, const uint8_t* mask);
+  void (*maskFramePlain)(uint32_t* frame, const uint8_t* mask);  // red and blue in one product
   void (*crossFade)(uint32_t* first, const uint32_t* second, uint16_t level);  // level 0..255
   // Sprites: columns x rows pixels from s (spriteStride apart) to d (frame rows apart).
   // Levels 0..255.

@@ -49,9 +49,12 @@ TEST(VectorKernels, MatchPlainLoops) {
       k.scaleFrame(frame.data(), level);
       for (int i = 0; i < kPixels; ++i) ASSERT_EQ(frame[i], Scaled(a[i], level, true)) << level;
     }
-    std::vector<uint32_t> frame = a;
-    k.maskFrame(frame.data(), mask.data());
-    for (int i = 0; i < kPixels; ++i) ASSERT_EQ(frame[i], Scaled(a[i], mask[i], false));
+    std::vector<uint32_t> frame;
+    for (auto maskFrame : {k.maskFrame, k.maskFramePlain}) {
+      frame = a;
+      maskFrame(frame.data(), mask.data());
+      for (int i = 0; i < kPixels; ++i) ASSERT_EQ(frame[i], Scaled(a[i], mask[i], false));
+    }
     frame = a;
     k.brightenFrame(frame.data(), 0x373737);
     for (int i = 0; i < kPixels; ++i)
