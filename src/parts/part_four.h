@@ -39,7 +39,5 @@ void ProjectMesh(orvik::MeshRecord& mesh, int32_t centreX, int32_t centreY, doub
 // Flat fill of one triangle in MeshFillColour; the rows of its top and bottom points stay empty.
 void FillFace(uint32_t* frame, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2,
               int32_t y2);
-// The toolkit's additive line, walked only over the steps that fall inside the frame.
-void DrawEdge(uint32_t* frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 
 }  // namespace veyrun

@@ -1,7 +1,8 @@
 // The mesh of part four: projection, winding test, flat fill and edge lines. A vertex at
 // or near the viewer projects far outside the frame: coordinates are clamped to the
-// 32-bit range before they become integers, and the fill and the edges walk only the rows,
-// columns and steps inside the frame, so such a face costs no more than the frame holds.
+// 32-bit range before they become integers, the fill walks only the rows and columns
+// inside the frame and the toolkit's line only its steps inside it, so such a face costs
+// no more than the frame holds.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -73,10 +74,6 @@ void FillHalf(uint32_t* frame, float x, int64_t yFrom, int64_t yTo, int32_t dir,
   }
 }
 
-bool InLineRange(int32_t x, int32_t y) {
-  return x >= 0 && x <= orvik::WorkWidth && y >= 0 && y <= orvik::WorkHeight;
-}
-
 }  // namespace
 
 void FillFace(uint32_t* frame, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2,
@@ -107,36 +104,6 @@ void FillFace(uint32_t* frame, int32_t x0, int32_t y0, int32_t x1, int32_t y1, i
   }
 }
 
-void DrawEdge(uint32_t* frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  if (!InLineRange(x1, y1) && !InLineRange(x2, y2)) return;
-  const double dx = double(x2) - x1, dy = double(y2) - y1;
-  const double sx = dx / dy, sy = dy / dx;
-  const double lastX = orvik::WorkWidth - 1, lastY = orvik::WorkHeight - 1;
-  // The same steps as the toolkit's line; those whose stepped coordinate leaves the frame
-  // would only be clipped, so they are not walked.
-  if (sx > -1.0 && sx < 1.0) {
-    if (y1 < y2) {
-      const double end = std::min(dy - 1, lastY - y1);
-      for (double i = std::max(0.0, -double(y1)); i <= end; ++i)
-        orvik::AddPixel(frame, orvik::TruncToInt32(i * sx + x1), int32_t(y1 + i), 0x0F0F0F);
-    } else if (y1 > y2) {
-      const double end = std::min(-dy - 1, double(y1));
-      for (double j = std::max(0.0, y1 - lastY); j <= end; ++j)
-        orvik::AddPixel(frame, orvik::TruncToInt32(x1 - j * sx), int32_t(y1 - j), 0x0F0F0F);
-    }
-  } else {
-    if (x1 < x2) {
-      const double end = std::min(dx - 1, lastX - x1);
-      for (double i = std::max(0.0, -double(x1)); i <= end; ++i)
-        orvik::AddPixel(frame, int32_t(x1 + i), orvik::TruncToInt32(i * sy + y1), 0x0F0F0F);
-    } else if (x1 > x2) {
-      const double end = std::min(-dx - 1, double(x1));
-      for (double j = std::max(0.0, x1 - lastX); j <= end; ++j)
-        orvik::AddPixel(frame, int32_t(x1 - j), orvik::TruncToInt32(y1 - j * sy), 0x0F0F0F);
-    }
-  }
-}
-
 void ProjectMesh(orvik::MeshRecord& mesh, int32_t centreX, int32_t centreY, double distance) {
   const double d = static_cast<float>(distance);
   for (int32_t i = 0; i < mesh.vertexCount; ++i) {
@@ -162,9 +129,9 @@ void DrawMesh(uint32_t* frame, orvik::MeshRecord& mesh, int32_t centreX, int32_t
                      (double(p0.screenY) - p1.screenY) * (double(p2.screenX) - p0.screenX);
     if (w > 0.0) continue;  // seen from behind
     FillFace(frame, p0.screenX, p0.screenY, p1.screenX, p1.screenY, p2.screenX, p2.screenY);
-    if (face.edgeAB) DrawEdge(frame, p0.screenX, p0.screenY, p1.screenX, p1.screenY);
-    if (face.edgeBC) DrawEdge(frame, p1.screenX, p1.screenY, p2.screenX, p2.screenY);
-    if (face.edgeCA) DrawEdge(frame, p2.screenX, p2.screenY, p0.screenX, p0.screenY);
+    if (face.edgeAB) orvik::DrawAddLine(frame, p0.screenX, p0.screenY, p1.screenX, p1.screenY);
+    if (face.edgeBC) orvik::DrawAddLine(frame, p1.screenX, p1.screenY, p2.screenX, p2.screenY);
+    if (face.edgeCA) orvik::DrawAddLine(frame, p2.screenX, p2.screenY, p0.screenX, p0.screenY);
   }
 }
 

@@ -105,33 +105,6 @@ TEST(PartFourFill, FacesAcrossTheWholeRangeFillOnlyTheFrame) {
   EXPECT_EQ(beside, Blank());
 }
 
-TEST(PartFourEdge, DrawsWhatTheToolkitLineDraws) {
-  std::mt19937 gen(8);
-  std::uniform_int_distribution<int32_t> coordinate(-2000, 2000);
-  std::uniform_int_distribution<int32_t> inside(0, 320);
-  for (int32_t n = 0; n < 2000; ++n) {
-    int32_t x1 = coordinate(gen), y1 = coordinate(gen), x2 = coordinate(gen), y2 = coordinate(gen);
-    if (n % 2) x1 = inside(gen), y1 = inside(gen) * 200 / 320;  // one end in range
-    if (n % 7 == 0) y2 = y1;
-    if (n % 11 == 0) x2 = x1;
-    Frame got = Blank(), want = Blank();
-    veyrun::DrawEdge(got.data(), x1, y1, x2, y2);
-    orvik::DrawAddLine(want.data(), x1, y1, x2, y2);
-    ASSERT_EQ(got, want) << x1 << "," << y1 << " to " << x2 << "," << y2;
-  }
-}
-
-TEST(PartFourEdge, FarEndsCostOnlyTheFrame) {
-  // Lines toward the ends of the 32-bit range: only the steps inside the frame are walked.
-  Frame f = Blank();
-  veyrun::DrawEdge(f.data(), 100, 100, INT32_MAX, 101);
-  veyrun::DrawEdge(f.data(), 5, 5, 6, INT32_MIN);
-  veyrun::DrawEdge(f.data(), INT32_MIN, INT32_MIN, 320, 200);
-  EXPECT_EQ(At(f, 100, 100), 0x0F0F0Fu);
-  EXPECT_EQ(At(f, 319, 100), 0x0F0F0Fu);
-  EXPECT_EQ(At(f, 5, 5), 0x0F0F0Fu);
-}
-
 // A mesh of triangles given in screen terms: with angle 0, distance 256 and the centre
 // at (0, 0), model (x, -y, z = 0) lands on screen (x, y).
 struct TestMesh {
