@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "core/core.h"
@@ -44,7 +45,16 @@ void FillSpan(uint32_t* row, float xl, float xr) {
   const int32_t w = orvik::WorkWidth;
   const int32_t begin = !(xl > 0.0f) ? 0 : (xl >= w ? w : int32_t(xl));
   const int32_t end = !(xr > 0.0f) ? 0 : (xr >= w ? w : int32_t(std::ceil(xr)));
-  if (begin < end) std::fill(row + begin, row + end, MeshFillColour);
+  const int32_t count = end - begin;
+  if (count < 4) {
+    for (int32_t x = begin; x < end; ++x) row[x] = MeshFillColour;
+    return;
+  }
+  // Four pixels a store; the last four may overlap the ones before them.
+  static constexpr uint32_t Four[4] = {MeshFillColour, MeshFillColour, MeshFillColour,
+                                       MeshFillColour};
+  for (int32_t x = begin; x < end - 4; x += 4) std::memcpy(row + x, Four, sizeof Four);
+  std::memcpy(row + end - 4, Four, sizeof Four);
 }
 
 // One half of a face: rows yFrom to yTo inclusive in direction dir (+1 or -1), both span
