@@ -128,16 +128,17 @@ void BlendAreaV(uint32_t* d, const uint32_t* s, int32_t spriteStride, int32_t co
 }
 
 // Rows of gathered source pixels; the last vector of a row overlaps as in EachPixel.
-void AddScaledV(const ScaledSpan& span) {
-  const bool scaled = span.level >= 0;
-  const auto level = static_cast<uint16_t>(scaled ? span.level : 0);
+template <bool Scaled>
+void AddScaledRows(const ScaledSpan& span) {
+  const auto level = static_cast<uint16_t>(Scaled ? span.level : 0);
   const Vec m = simd::Multiplier(level, level, level, 256);
   const auto addOne = [&](uint32_t dp, uint32_t raw) {
-    const uint32_t sp = scaled ? ScaleChannelsBy(raw, level) : raw;
+    const uint32_t sp = Scaled ? ScaleChannelsBy(raw, level) : raw;
     return raw == 0 ? dp : (sp & 0xFF000000) | AddSaturate(dp, sp);
   };
   const auto addVec = [&](Vec dv, Vec raw) {
-    return scaled ? AddVecTested(dv, raw, simd::ScaleBytes(raw, m, m)) : AddVec(dv, raw);
+    if constexpr (Scaled) return AddVecTested(dv, raw, simd::ScaleBytes(raw, m, m));
+    return AddVec(dv, raw);
   };
   uint32_t* d = span.firstPixel;
   for (int32_t j = span.firstRow; j < span.endRow; ++j, d += FrameWidth) {
@@ -153,6 +154,14 @@ void AddScaledV(const ScaledSpan& span) {
       simd::Store(d + i, addVec(simd::Load(d + i), simd::Gather(source, columns + i)));
     }
     simd::Store(d + last, tail);
+  }
+}
+
+void AddScaledV(const ScaledSpan& span) {
+  if (span.level >= 0) {
+    AddScaledRows<true>(span);
+  } else {
+    AddScaledRows<false>(span);
   }
 }
 
