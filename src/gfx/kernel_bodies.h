@@ -55,6 +55,28 @@ void CrossFadeV(uint32_t* first, const uint32_t* second, uint16_t level) {
   }
 }
 
+#if ORVIK_SIMD_AVX2
+// Sixteen map entries at a time: one byte add wraps u and v apart. The texels are read one
+// by one (gathers are slower than plain loads on many processors) and stored eight at once.
+void TextureLookupV(uint32_t* destination, const uint16_t* map, const uint32_t* texture,
+                    uint8_t uOffset, uint8_t vOffset) {
+  const __m256i offsets = _mm256_set1_epi16(static_cast<int16_t>(vOffset << 8 | uOffset));
+  const auto texel = [texture](uint64_t entries, int k) {
+    return static_cast<int32_t>(texture[(entries >> (16 * k)) & 0xFFFF]);
+  };
+  for (int32_t i = 0; i < FramePixels; i += 16) {
+    uint64_t e[4];
+    simd::Store(e, _mm256_add_epi8(simd::Load(map + i), offsets));
+    for (int w = 0; w < 4; w += 2) {
+      simd::Store(destination + i + 4 * w,
+                  _mm256_setr_epi32(texel(e[w], 0), texel(e[w], 1), texel(e[w], 2), texel(e[w], 3),
+                                    texel(e[w + 1], 0), texel(e[w + 1], 1), texel(e[w + 1], 2),
+                                    texel(e[w + 1], 3)));
+    }
+  }
+}
+#endif
+
 // ---- Sprites ----
 
 // Black (tested on raw) keeps the frame pixel; the rest add s with saturation and take
@@ -335,6 +357,11 @@ constexpr VectorKernels Kernels = {
     MaskFrameV,
     MaskFramePlain,
     CrossFadeV,
+#if ORVIK_SIMD_AVX2
+    TextureLookupV,
+#else
+    TextureLookupPlain,
+#endif
     AddAreaV,
     AddAreaLevelV,
     BlendAreaV,

@@ -29,6 +29,9 @@ struct VectorKernels {
   void (*maskFrame)(uint32_t* frame, const uint8_t* mask);
   void (*maskFramePlain)(uint32_t* frame, const uint8_t* mask);  // red and blue in one product
   void (*crossFade)(uint32_t* first, const uint32_t* second, uint16_t level);  // level 0..255
+  // The texture lookup of a whole frame.
+  void (*textureLookup)(uint32_t* destination, const uint16_t* map, const uint32_t* texture,
+                        uint8_t uOffset, uint8_t vOffset);
   // Sprites: columns x rows pixels from s (spriteStride apart) to d (frame rows apart).
   // Levels 0..255.
   void (*addArea)(uint32_t* d, const uint32_t* s, int32_t spriteStride, int32_t columns,

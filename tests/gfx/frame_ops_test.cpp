@@ -176,17 +176,6 @@ TEST(TextureLookup, WrapsEachByteApart) {
       }
     }
   }
-  // Every pixel of random entries, with offsets that carry out of the low seven bits of
-  // each byte, of the whole byte, or both.
-  std::mt19937 random(12);
-  for (auto& e : map) e = static_cast<uint16_t>(random());
-  for (int offsets : {0x0101, 0xFFFF, 0x80C3}) {
-    orvik::TextureLookup(frame.data(), map.data(), texture.data(), offsets & 0xFF, offsets >> 8);
-    for (int i = 0; i < kPixels; ++i) {
-      const int u = (map[i] + offsets) & 0xFF, v = ((map[i] >> 8) + (offsets >> 8)) & 0xFF;
-      ASSERT_EQ(frame[i], texture[v * 256 + u]) << std::hex << offsets << " pixel " << i;
-    }
-  }
   // A carry out of u does not reach v, and v wraps to row 0.
   map.assign(kPixels, 0x00FF);
   orvik::TextureLookup(frame.data(), map.data(), texture.data(), 1, 0);

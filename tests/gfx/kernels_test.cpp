@@ -59,6 +59,17 @@ TEST(VectorKernels, MatchPlainLoops) {
     k.brightenFrame(frame.data(), 0x373737);
     for (int i = 0; i < kPixels; ++i)
       ASSERT_EQ(frame[i], (a[i] & 0xFF000000) | AddSat(a[i], 0x373737));
+    const std::vector<uint32_t> texture = RandomPixels(random, 65536);
+    std::vector<uint16_t> map(kPixels);
+    for (auto& e : map) e = static_cast<uint16_t>(random());
+    // Offsets that carry out of the low seven bits of each byte, of the whole byte, or both.
+    for (int offsets : {0x0000, 0x0101, 0xFFFF, 0x80C3}) {
+      k.textureLookup(frame.data(), map.data(), texture.data(), offsets & 0xFF, offsets >> 8);
+      for (int i = 0; i < kPixels; ++i) {
+        const int u = (map[i] + offsets) & 0xFF, v = ((map[i] >> 8) + (offsets >> 8)) & 0xFF;
+        ASSERT_EQ(frame[i], texture[v * 256 + u]) << std::hex << offsets;
+      }
+    }
     for (uint16_t level : {0, 77, 255}) {
       frame = a;
       k.crossFade(frame.data(), b.data(), level);
