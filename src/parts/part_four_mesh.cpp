@@ -45,15 +45,18 @@ void FillSpan(uint32_t* row, float xl, float xr) {
   const int32_t w = orvik::WorkWidth;
   const int32_t begin = !(xl > 0.0f) ? 0 : (xl >= w ? w : int32_t(xl));
   const int32_t end = !(xr > 0.0f) ? 0 : (xr >= w ? w : int32_t(std::ceil(xr)));
+  // Few branches whose way changes with the span's length: a short span is three stores
+  // that may repeat a pixel, a longer one four pixels a store with the ends overlapping.
   const int32_t count = end - begin;
+  if (count <= 0) return;
   if (count < 4) {
-    for (int32_t x = begin; x < end; ++x) row[x] = MeshFillColour;
+    row[begin] = row[begin + count / 2] = row[end - 1] = MeshFillColour;
     return;
   }
-  // Four pixels a store; the last four may overlap the ones before them.
   static constexpr uint32_t Four[4] = {MeshFillColour, MeshFillColour, MeshFillColour,
                                        MeshFillColour};
-  for (int32_t x = begin; x < end - 4; x += 4) std::memcpy(row + x, Four, sizeof Four);
+  std::memcpy(row + begin, Four, sizeof Four);
+  for (int32_t x = begin + 4; x < end - 4; x += 4) std::memcpy(row + x, Four, sizeof Four);
   std::memcpy(row + end - 4, Four, sizeof Four);
 }
 
