@@ -42,15 +42,20 @@ int32_t HeldOffset(double offset, int32_t limit) {
   return static_cast<int32_t>(std::clamp(offset, 0.0, static_cast<double>(limit)));
 }
 
+// One row of a layer: every pixel is stored, a keyed one as the frame already holds it, so
+// the compiler can vectorise the row. The layer is not the frame (restrict).
+void CopyKeyedRow(uint32_t* __restrict target, const uint32_t* __restrict source) {
+  for (int32_t x = 0; x < orvik::WorkWidth; ++x) {
+    target[x] = source[x] != orvik::KeyColour ? source[x] : target[x];
+  }
+}
+
 // Puts 320 columns of a layer, from column offset on, into the frame from firstRow down,
 // leaving out the key colour so the picture behind shows through.
 void CopyLayer(uint32_t* frame, const orvik::ImageRecord& layer, int32_t offset, int32_t firstRow) {
   for (int32_t r = 0; r < layer.height; ++r) {
-    const uint32_t* source = layer.pixels + r * layer.width + offset;
-    uint32_t* target = frame + (firstRow + r) * orvik::WorkWidth;
-    for (int32_t x = 0; x < orvik::WorkWidth; ++x) {
-      if (source[x] != orvik::KeyColour) target[x] = source[x];
-    }
+    CopyKeyedRow(frame + (firstRow + r) * orvik::WorkWidth,
+                 layer.pixels + r * layer.width + offset);
   }
 }
 
