@@ -1,6 +1,7 @@
 // Part six's glow: the chains, their lines of light and the zoom, blur and dim that turn
 // them into trails streaming outward.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -56,13 +57,19 @@ void BuildPartSixTables(PartSixState& state) {
 }
 
 void ZoomGlow(PartSixState& state) {
-  // Each row is gathered into a local buffer first: stores into it cannot overwrite the
-  // column table, so the loop runs without reloading it.
-  uint8_t row[W];
+  // Eight source bytes are put together in a word and stored at once: an eighth of the
+  // stores of a byte at a time, which bound this loop.
+  constexpr bool little = std::endian::native == std::endian::little;
   for (int32_t y = 0; y < H; ++y) {
     const uint8_t* source = state.glow + state.zoomY[y] * W;
-    for (int32_t x = 0; x < W; ++x) row[x] = source[state.zoomX[x]];
-    std::memcpy(state.trail + y * W, row, W);
+    uint8_t* target = state.trail + y * W;
+    for (int32_t x = 0; x < W; x += 8) {
+      const auto at = [&](int32_t k) {
+        return uint64_t{source[state.zoomX[x + k]]} << (8 * (little ? k : 7 - k));
+      };
+      const uint64_t eight = at(0) | at(1) | at(2) | at(3) | at(4) | at(5) | at(6) | at(7);
+      std::memcpy(target + x, &eight, 8);
+    }
   }
 }
 
