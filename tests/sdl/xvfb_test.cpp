@@ -56,6 +56,20 @@ struct Image {
     }
     return n;
   }
+  // Pixels of the rectangle within a few levels of the colour 0xRRGGBB.
+  int CountColour(int x0, int y0, int x1, int y1, uint32_t colour) const {
+    int n = 0;
+    for (int y = y0; y < y1 && y < height; ++y) {
+      for (int x = x0; x < x1 && x < width; ++x) {
+        const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+        bool near = true;
+        for (int c = 0; c < 3; ++c)
+          near &= std::abs(p[c] - int((colour >> (16 - 8 * c)) & 0xFF)) <= 4;
+        n += near;
+      }
+    }
+    return n;
+  }
   // Separate bands of rows that hold dark pixels: the lines of text in a column.
   int TextLines(int x0, int y0, int x1, int y1) const {
     int lines = 0;
@@ -264,6 +278,68 @@ TEST_F(XvfbRun, ConfigurationWindowShowsTheModeListAndTheLogAndEnterPressesGo) {
   EXPECT_EQ(Wait(), 0) << ReadText(dir_ / "stderr.txt");
 }
 
+// The window's keyboard: Tab and Shift+Tab go round the controls in their order, Space
+// presses the one with the focus; in the sound setup Escape closes an open list but not
+// the dialog, the buffer slider follows a drag and Enter takes the choices; Enter picks
+// the highlighted entry of the open mode list. The choices file shows what was chosen.
+TEST_F(XvfbRun, ConfigurationWindowKeyboard) {
+  WriteModule(dir_ / "vey.xm", 16);
+  Start({"--position", "16"});
+  const std::string window = WaitForWindow("BRKDEMOCFG");
+  ASSERT_FALSE(window.empty()) << ReadText(dir_ / "stderr.txt");
+  const auto logShown = [](const Image& i) { return i.Count(4, 260, 596, 310, false) > 20000; };
+  ScreenshotWhen(window, "config.png", logShown);
+  const auto click = [&](int x, int y) {
+    Output("xdotool mousemove --window " + window + " " + std::to_string(x) + " " +
+           std::to_string(y) + " click 1");
+  };
+
+  // From "GO!" back round to "GO!", then on to "Audio Config", which Space presses: the
+  // sound setup shows its title bar.
+  Key(window, "shift+Tab shift+Tab shift+Tab shift+Tab Tab Tab Tab space");
+  const auto setupShown = [](const Image& i) {
+    return i.CountColour(110, 62, 490, 78, 0xBFD5F0) > 3000;
+  };
+  EXPECT_TRUE(setupShown(ScreenshotWhen(window, "setup.png", setupShown)));
+
+  // The mixing rates' list, white over the dialog, and Escape: the list goes, the dialog stays.
+  const auto rateListOpen = [](const Image& i) {
+    return i.Count(120, 150, 340, 200, false) > 5000;
+  };
+  click(230, 126);
+  EXPECT_TRUE(rateListOpen(ScreenshotWhen(window, "rates.png", rateListOpen)));
+  Key(window, "Escape");
+  const Image escaped =
+      ScreenshotWhen(window, "escaped.png", [&](const Image& i) { return !rateListOpen(i); });
+  EXPECT_FALSE(rateListOpen(escaped));
+  EXPECT_TRUE(setupShown(escaped)) << "Escape closed the dialog with the list";
+
+  // The buffer length dragged from its start towards the right end, and Enter takes it.
+  Output("xdotool mousemove --window " + window + " 138 176 mousedown 1 mousemove --window " +
+         window + " 220 176 mousemove --window " + window + " 300 176 mouseup 1");
+  Key(window, "Return");
+  EXPECT_TRUE(logShown(ScreenshotWhen(window, "accepted.png", logShown)));
+
+  // The mode list opened, two entries down from 320x240x32, Enter: 512x384x24 is chosen
+  // and the list closes; Enter again is "GO!".
+  const auto modeListOpen = [](const Image& i) { return i.Count(8, 38, 170, 76, false) > 3000; };
+  click(90, 24);
+  EXPECT_TRUE(modeListOpen(ScreenshotWhen(window, "modes.png", modeListOpen)));
+  Key(window, "Down Down Return");
+  EXPECT_FALSE(modeListOpen(
+      ScreenshotWhen(window, "picked.png", [&](const Image& i) { return !modeListOpen(i); })));
+  Key(window, "Return");
+  EXPECT_EQ(Wait(), 0) << ReadText(dir_ / "stderr.txt");
+
+  const std::string kept = ReadText(dir_ / "config" / "veyrun" / "veyrun.conf");
+  EXPECT_NE(kept.find("mode = 512x384x24\n"), std::string::npos) << kept;
+  unsigned buffer = 0;
+  const size_t at = kept.find("sound-buffer-ms = ");
+  ASSERT_NE(at, std::string::npos) << kept;
+  std::sscanf(kept.c_str() + at, "sound-buffer-ms = %u", &buffer);
+  EXPECT_GT(buffer, 250u) << "the slider followed the drag";
+}
+
 // --go: the demo covers the screen and Alt+Enter makes it a window; Escape fades out,
 // the box is confirmed, status 0.
 TEST_F(XvfbRun, GoRunsTheDemoFullScreenAndEscapeAbortsWithStatusZero) {
@@ -343,7 +419,10 @@ TEST_F(XvfbRun, ChoicesAreKeptForTheNextRun) {
     Start(run.args);
     const std::string demo = WaitForWindow("DEMOWINDOW");
     ASSERT_FALSE(demo.empty()) << ReadText(dir_ / "stderr.txt");
-    EXPECT_EQ(Geometry(demo), run.geometry) << run.args.back();
+    // A window is sized to the mode once that is set.
+    EXPECT_EQ(WaitFor([&] { return Geometry(demo) == run.geometry ? run.geometry : ""; }),
+              run.geometry)
+        << run.args.back() << ": " << Geometry(demo);
     EXPECT_EQ(Wait(), 0) << ReadText(dir_ / "stderr.txt");
     if (run.content != nullptr || run.args.back() == "--no-config") {
       EXPECT_EQ(ReadText(file), before) << run.args.back();

@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "platform/demo_resources.h"
+#include "platform/sdl/sdl_dialog_keys.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_imgui.h"
 #include "platform/sdl/sdl_internal.h"
@@ -29,8 +32,24 @@ struct ConfigWindow {
   std::deque<HostMessage> pending;  // clicks of the last frame, handed out one by one
   bool closePending = false;        // the close box was used while the dialog was open
   bool firstFrame = true;
-  bool loading = false;  // after "GO!": repainted for the log, deaf to the viewer
+  bool loading = false;        // after "GO!": repainted for the log, deaf to the viewer
+  DialogKeys keys, setupKeys;  // the keyboard of the window and of the sound setup
+  // The mouse as the events handed out so far have it: where (off the window: -FLT_MAX)
+  // and which buttons are down. The packaged backend asks the system for its state now,
+  // which misses moves while a button is held and runs ahead of the queued events.
+  ImVec2 mouse{-FLT_MAX, -FLT_MAX};
+  bool mouseDown[3] = {};
 } config;
+
+// The window's controls in their order for Tab, and the sound setup's last one.
+enum Stop { ModeListStop, MmxStop, AudioConfigStop, GoStop };
+constexpr int32_t SetupCancelStop = 6;
+
+// The control with the focus; -1: none. A greyed "Use MMX" is no stop.
+int32_t FocusedControl() {
+  const int32_t focused = config.keys.focused;
+  return focused >= MmxStop && !config.view.mmxEnabled ? focused + 1 : focused;
+}
 
 ImU32 Grey(int level) {
   return IM_COL32(level, level, level, 255);
@@ -99,42 +118,55 @@ bool DrawSetup(AudioSetup* edit, bool* accepted, bool closing) {
   if (!ImGui::BeginPopupModal(setupTitle, nullptr,
                               ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove))
     return true;
+  DialogKeys* keys = &config.setupKeys;
+  BeginDialogFrame(keys);
   ImGui::PushItemWidth(230);
-  const char* device =
-      edit->device >= 0 && edit->device < static_cast<int32_t>(edit->devices.size())
-          ? edit->devices[edit->device].c_str()
-          : "";
-  if (ImGui::BeginCombo("Output device", device)) {
-    for (int32_t i = 0; i < static_cast<int32_t>(edit->devices.size()); ++i) {
-      ImGui::PushID(i);
-      if (ImGui::Selectable(edit->devices[i].c_str(), i == edit->device)) edit->device = i;
-      ImGui::PopID();
-    }
+  const bool hasDevice = edit->device >= 0 && edit->device < int32_t(edit->devices.size());
+  if (BeginListStop(keys, "Output device", hasDevice ? edit->devices[edit->device].c_str() : "",
+                    230)) {
+    const int32_t chosen = ListEntries(keys, edit->devices, edit->device);
+    if (chosen >= 0) edit->device = chosen;
     ImGui::EndCombo();
   }
-  char rateText[32];
-  SDL_snprintf(rateText, sizeof rateText, "%u Hz", edit->rate);
-  if (ImGui::BeginCombo("Mixing rate", rateText)) {
-    for (uint32_t rate : rates) {
-      SDL_snprintf(rateText, sizeof rateText, "%u Hz", rate);
-      if (ImGui::Selectable(rateText, rate == edit->rate)) edit->rate = rate;
-    }
+  std::vector<std::string> rateTexts;
+  int32_t rateIndex = -1;
+  for (uint32_t rate : rates) {
+    if (rate == edit->rate) rateIndex = int32_t(rateTexts.size());
+    rateTexts.push_back(std::to_string(rate) + " Hz");
+  }
+  const std::string rateText = std::to_string(edit->rate) + " Hz";
+  if (BeginListStop(keys, "Mixing rate", rateText.c_str(), 230)) {
+    const int32_t chosen = ListEntries(keys, rateTexts, rateIndex);
+    if (chosen >= 0) edit->rate = rates[chosen];
     ImGui::EndCombo();
   }
-  int filter = 0;
-  for (int i = 0; i < 4; ++i)
+  int32_t filter = 0;
+  for (int32_t i = 0; i < 4; ++i)
     if (taps[i] == edit->interpolation) filter = i;
-  if (ImGui::Combo("Interpolation", &filter, filters, 4)) edit->interpolation = taps[filter];
+  if (BeginListStop(keys, "Interpolation", filters[filter], 230)) {
+    const int32_t chosen =
+        ListEntries(keys, std::vector<std::string>(std::begin(filters), std::end(filters)), filter);
+    if (chosen >= 0) edit->interpolation = taps[chosen];
+    ImGui::EndCombo();
+  }
   int buffer = static_cast<int>(edit->bufferMs);
+  BeforeStop(keys);
   if (ImGui::SliderInt("Buffer length", &buffer, 10, 500, "%d ms")) edit->bufferMs = buffer;
+  AfterStop(keys);
+  BeforeStop(keys);
   ImGui::Checkbox("Stereo", &edit->stereo);
+  AfterStop(keys);
   ImGui::PopItemWidth();
   ImGui::Spacing();
   ImGui::SetCursorPosX(380 - 2 * 84 - 16);
+  BeforeStop(keys);
   if (ImGui::Button("OK", ImVec2(80, 26))) closed = *accepted = true;
   ImGui::SetItemDefaultFocus();
+  AfterStop(keys);
   ImGui::SameLine();
+  BeforeStop(keys);
   if (ImGui::Button("Cancel", ImVec2(80, 26))) closed = true;
+  AfterStop(keys);
   if (closed) ImGui::CloseCurrentPopup();
   ImGui::EndPopup();
   return closed;
@@ -150,8 +182,12 @@ bool Frame(const ConfigView& view, AudioSetup* dialog = nullptr, bool* accepted 
     // The mouse is read from its state, not from events: keep it off the controls.
     io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
     for (bool& down : io.MouseDown) down = false;
+  } else {
+    if (config.mouse.x != -FLT_MAX) io.MousePos = config.mouse;
+    for (int i = 0; i < 3; ++i) io.MouseDown[i] = config.mouseDown[i];
   }
   ImGui::NewFrame();
+  BeginDialogFrame(&config.keys);
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(io.DisplaySize);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
@@ -166,17 +202,12 @@ bool Frame(const ConfigView& view, AudioSetup* dialog = nullptr, bool* accepted 
   Edge(draw, ImVec2(2, 6), ImVec2(2 + 278, 76), true);
 
   ImGui::SetCursorPos(ImVec2(6, 14));
-  ImGui::SetNextItemWidth(180);
   ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(FLT_MAX, 250 - 21));
   const bool hasSelection = view.selected >= 0 && view.selected < int32_t(view.modes.size());
-  if (ImGui::BeginCombo("##mode", hasSelection ? view.modes[view.selected].c_str() : "")) {
-    for (int32_t i = 0; i < static_cast<int32_t>(view.modes.size()); ++i) {
-      ImGui::PushID(i);
-      if (ImGui::Selectable(view.modes[i].c_str(), i == view.selected))
-        Push(HostEvent::ModeChosen, i);
-      if (i == view.selected && ImGui::IsWindowAppearing()) ImGui::SetScrollHereY();
-      ImGui::PopID();
-    }
+  if (BeginListStop(&config.keys, "##mode", hasSelection ? view.modes[view.selected].c_str() : "",
+                    180)) {
+    const int32_t chosen = ListEntries(&config.keys, view.modes, view.selected);
+    if (chosen >= 0) Push(HostEvent::ModeChosen, chosen);
     ImGui::EndCombo();
   }
 
@@ -187,12 +218,16 @@ bool Frame(const ConfigView& view, AudioSetup* dialog = nullptr, bool* accepted 
     ImGui::PushStyleColor(ImGuiCol_Button, ImColor(204, 228, 247).Value);
     ImGui::PushStyleColor(ImGuiCol_Border, ImColor(0, 84, 153).Value);
   }
+  if (view.mmxEnabled) BeforeStop(&config.keys);
   if (ImGui::Button("Use MMX", ImVec2(88, 24))) Push(HostEvent::MmxClicked);
+  if (view.mmxEnabled) AfterStop(&config.keys);
   if (view.mmxTicked) ImGui::PopStyleColor(2);
   ImGui::EndDisabled();
 
   ImGui::SetCursorPos(ImVec2(6, 43));
+  BeforeStop(&config.keys);
   if (ImGui::Button("Audio Config", ImVec2(270, 28))) Push(HostEvent::AudioConfigClicked);
+  AfterStop(&config.keys);
 
   // The picture, in a sunken edge.
   Edge(draw, ImVec2(282, 8), ImVec2(282 + DemoBitmapWidth + 4, 8 + 68), false);
@@ -203,13 +238,13 @@ bool Frame(const ConfigView& view, AudioSetup* dialog = nullptr, bool* accepted 
 
   // "GO!", the default button: a dark outline, and the focus from the start.
   ImGui::SetCursorPos(ImVec2(488, 8));
+  BeforeStop(&config.keys);
   if (config.firstFrame) ImGui::SetKeyboardFocusHere();
   if (ImGui::Button("GO!", ImVec2(W - 490, 68))) Push(HostEvent::GoClicked);
   const ImVec2 goMin = ImGui::GetItemRectMin(), goMax = ImGui::GetItemRectMax();
   draw->AddRect(ImVec2(goMin.x - 1, goMin.y - 1), ImVec2(goMax.x + 1, goMax.y + 1),
                 IM_COL32(0, 120, 215, 255));
-  if (ImGui::IsItemFocused())
-    draw->AddRect(ImVec2(goMin.x + 3, goMin.y + 3), ImVec2(goMax.x - 3, goMax.y - 3), Grey(90));
+  AfterStop(&config.keys);
 
   // The log: every line, never selected, the scroll bar always there, not scrolled to the end.
   ImGui::SetCursorPos(ImVec2(2, 80));
@@ -252,8 +287,42 @@ bool IsEnter(const SDL_Event& e) {
          (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER);
 }
 
+bool IsKey(const SDL_Event& e, SDL_Keycode key) {
+  return e.type == SDL_KEYDOWN && e.key.keysym.sym == key;
+}
+
+// Tab and Shift+Tab move the focus, Enter picks and Escape closes in an open list. True
+// when the key was one of those; the rest is the window's own.
+bool DialogKey(const SDL_Event& e, DialogKeys* keys) {
+  if (IsKey(e, SDLK_TAB) && !keys->listOpen && !(e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT))) {
+    keys->step = (e.key.keysym.mod & KMOD_SHIFT) ? -1 : 1;
+    return true;
+  }
+  if (IsEnter(e) && keys->listOpen) return keys->pick = true;
+  if (IsKey(e, SDLK_ESCAPE) && keys->listOpen) return keys->close = true;
+  return false;
+}
+
+// The mouse as SDL's events put it in the window.
+void TrackMouse(const SDL_Event& e) {
+  if (e.type == SDL_MOUSEMOTION) config.mouse = ImVec2(float(e.motion.x), float(e.motion.y));
+  if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
+    config.mouse = ImVec2(float(e.button.x), float(e.button.y));
+    // SDL numbers the buttons left, middle, right; ImGui left, right, middle.
+    const int button = e.button.button == SDL_BUTTON_LEFT     ? 0
+                       : e.button.button == SDL_BUTTON_RIGHT  ? 1
+                       : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                              : -1;
+    if (button >= 0) config.mouseDown[button] = e.type == SDL_MOUSEBUTTONDOWN;
+  }
+  if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_LEAVE)
+    config.mouse = ImVec2(-FLT_MAX, -FLT_MAX);
+}
+
 bool IsInput(const SDL_Event& e) {
   switch (e.type) {
+    case SDL_MOUSEMOTION:
+      return e.motion.state != 0;  // a drag: each move is drawn, up to the release
     case SDL_KEYDOWN:
     case SDL_KEYUP:
     case SDL_MOUSEBUTTONDOWN:
@@ -267,14 +336,15 @@ bool IsInput(const SDL_Event& e) {
   }
 }
 
-// Blocks for the next event, then takes what is queued up to the next click, key or
-// close, which it returns unhandled. Mouse moves and window events only feed ImGui, so
-// a burst of them costs one frame, not one each. Type 0: nothing but those came.
+// Blocks for the next event, then takes what is queued up to the next click, key, drag
+// or close, which it returns unhandled. Other mouse moves and window events only feed
+// ImGui, so a burst of them costs one frame, not one each. Type 0: nothing but those came.
 SDL_Event NextInput() {
   SDL_Event e{};
   if (!SDL_WaitEvent(&e)) return SDL_Event{};
   ImGui::SetCurrentContext(config.context);
   do {
+    TrackMouse(e);
     if (IsInput(e)) return e;
     ImGui_ImplSDL2_ProcessEvent(&e);
   } while (SDL_PollEvent(&e));
@@ -329,9 +399,15 @@ HostMessage SdlConfigWait(const ConfigView& view) {
     }
     const SDL_Event e = NextInput();
     if (IsCloseEvent(e)) return {HostEvent::Close, 0};
-    if (IsEnter(e) && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId))
-      return {HostEvent::GoClicked, 0};
-    ImGui_ImplSDL2_ProcessEvent(&e);
+    if (!DialogKey(e, &config.keys)) {
+      // Enter presses the push button with the focus, else the default one, "GO!".
+      if (IsEnter(e) && FocusedControl() == MmxStop) return {HostEvent::MmxClicked, 0};
+      if (IsEnter(e) && FocusedControl() == AudioConfigStop) {
+        return {HostEvent::AudioConfigClicked, 0};
+      }
+      if (IsEnter(e)) return {HostEvent::GoClicked, 0};
+      ImGui_ImplSDL2_ProcessEvent(&e);
+    }
     Frame(view);
     if (config.pending.empty()) Frame(view);  // hover and release settle a frame later
   }
@@ -351,6 +427,7 @@ void SdlAudioSetupDialog(AudioSetup* setup) {
   if (!config.window) return;
   AudioSetup edit = *setup;
   bool accepted = false;
+  config.setupKeys = DialogKeys{};
   bool closed = Frame(config.view, &edit, &accepted);
   while (!closed) {
     const SDL_Event e = NextInput();
@@ -358,10 +435,14 @@ void SdlAudioSetupDialog(AudioSetup* setup) {
     if (IsCloseEvent(e)) {
       config.closePending = true;  // the dialog closes as cancelled, then the window
       closing = true;
-    } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE) {
+    } else if (DialogKey(e, &config.setupKeys)) {
+      // moves the focus, or picks from or closes the open list
+    } else if (IsKey(e, SDLK_ESCAPE)) {
       closing = true;
     } else if (IsEnter(e)) {
-      closing = accepted = true;
+      // Enter takes the choices, unless the focus is on "Cancel".
+      closing = true;
+      accepted = config.setupKeys.focused != SetupCancelStop;
     } else {
       ImGui_ImplSDL2_ProcessEvent(&e);
     }
