@@ -33,7 +33,13 @@ function(orvik_test name dir)
   # The tests' shared headers, such as fixture/scratch.h.
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE ORVIK_BUILD_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  set(environment)
+  if(ORVIK_TSAN)
+    # Any report fails the test, of the test program or of a program it runs.
+    set(environment ENVIRONMENT
+      "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan-suppressions.txt:exitcode=66")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 ${environment})
   if(arg_SLOW)
     # The names are known only once CTest has listed the program's tests, so the label is
     # set by a script CTest reads after the list (NAME_TESTS).

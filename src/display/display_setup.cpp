@@ -31,7 +31,9 @@ FrameBlock frames{};
 void DisplayOpen() {
   host->ConfigClose();
   LookUpOutputMode(settings.outputMode);
-  host->DemoOpen();
+  std::string why;
+  if (!host->DemoOpen(&why))
+    FailSetUp("DirectDraw Error!", "the demo window cannot be opened: " + why);
   const DisplayMode mode{displayFormats.outputWidth, displayFormats.outputHeight,
                          displayFormats.outputBits};
   char modeText[48];

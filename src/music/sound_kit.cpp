@@ -118,18 +118,18 @@ void PushStamp(const Stamp& stamp) {
 void PublishPair(uint64_t frames, uint64_t time) {
   const uint32_t sequence = kit.pairSequence.load(std::memory_order_relaxed);
   kit.pairSequence.store(sequence + 1, std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_release);
-  kit.pairFrames.store(frames, std::memory_order_relaxed);
-  kit.pairTime.store(time, std::memory_order_relaxed);
+  // Each value is released: a reader that sees it also sees the odd sequence before it.
+  kit.pairFrames.store(frames, std::memory_order_release);
+  kit.pairTime.store(time, std::memory_order_release);
   kit.pairSequence.store(sequence + 2, std::memory_order_release);
 }
 
 void ReadPair(uint64_t* frames, uint64_t* time) {
   for (;;) {
     const uint32_t before = kit.pairSequence.load(std::memory_order_acquire);
-    *frames = kit.pairFrames.load(std::memory_order_relaxed);
-    *time = kit.pairTime.load(std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_acquire);
+    // Each value is acquired, so the second look at the sequence comes after both.
+    *frames = kit.pairFrames.load(std::memory_order_acquire);
+    *time = kit.pairTime.load(std::memory_order_acquire);
     if (!(before & 1) && kit.pairSequence.load(std::memory_order_relaxed) == before) return;
   }
 }

@@ -69,9 +69,10 @@ class HeadlessHost : public Host {
   void AudioSetupDialog(AudioSetup*) override {}
 
   // The handler stays to the end of the process, through the clean-up after the demo.
-  void DemoOpen() override {
+  bool DemoOpen(std::string*) override {
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
+    return true;
   }
   // Each new interrupt is the Escape key.
   HostMessage DemoPeek() override {

@@ -124,7 +124,8 @@ class Host {
   virtual void ConfigClose() = 0;
   virtual void AudioSetupDialog(AudioSetup* setup) = 0;  // modal
   // The demo window, full screen (or windowed when asked for).
-  virtual void DemoOpen() = 0;
+  // False, with the reason, when no window can be opened: the demo never runs unseen.
+  virtual bool DemoOpen(std::string* error) = 0;
   virtual HostMessage DemoPeek() = 0;  // at most one message per call
   virtual void DemoClose() = 0;
   virtual void ShowCursor(bool show) = 0;

@@ -117,7 +117,7 @@ class DialogHost : public Host {
       if (setup->devices[i] == choose) setup->device = int32_t(i);
     }
   }
-  void DemoOpen() override {}
+  bool DemoOpen(std::string*) override { return true; }
   HostMessage DemoPeek() override { return {HostEvent::None, 0}; }
   void DemoClose() override {}
   void ShowCursor(bool) override {}

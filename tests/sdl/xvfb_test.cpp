@@ -99,11 +99,10 @@ Image ReadPng(const fs::path& path) {
 
 class XvfbRun : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { StartServer(false); }
+  static void SetUpTestSuite() { StartServer(); }
 
-  // builtInFontsOnly: the server has only its own two core fonts, too few for SDL's
-  // message boxes, as some desktops have none at all.
-  static void StartServer(bool builtInFontsOnly) {
+  // More arguments for the server, such as its own two core fonts alone.
+  static void StartServer(const std::vector<std::string>& extra = {}) {
     if (!MissingPrograms(programs).empty()) return;
     // A sound device that always opens, whatever the machine has: no note about its lack.
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -116,7 +115,7 @@ class XvfbRun : public ::testing::Test {
       const std::string fd = std::to_string(fds[1]);
       std::vector<const char*> argv = {"Xvfb",        "-displayfd", fd.c_str(), "-screen", "0",
                                        "1024x768x24", "-nolisten",  "tcp",      "-noreset"};
-      if (builtInFontsOnly) argv.insert(argv.end(), {"-fp", "built-ins"});
+      for (const std::string& arg : extra) argv.push_back(arg.c_str());
       argv.push_back(nullptr);
       execvp(argv[0], const_cast<char* const*>(argv.data()));
       _exit(127);
@@ -151,12 +150,14 @@ class XvfbRun : public ::testing::Test {
   }
 
   // Starts the program in a folder (the fixture folder by default), its output into
-  // files of the fixture folder, its environment the tests' own.
-  void Start(std::vector<std::string> args, const fs::path& workDir = {}) {
+  // files of the fixture folder, its environment the tests' own with env set over it.
+  void Start(std::vector<std::string> args, const fs::path& workDir = {},
+             const std::vector<std::string>& env = {}) {
     args.insert(args.begin(), ORVIK_BUILD_DIR "/veyrun");
     child_.reset();
     RunOptions options;
     options.workDir = workDir.empty() ? dir_ : workDir;
+    options.env = env;
     options.out = dir_ / "stdout.txt";
     options.err = dir_ / "stderr.txt";
     child_.emplace(args, options);
@@ -470,10 +471,11 @@ TEST_F(XvfbRun, ClosingEitherWindowEndsAtOnceWithStatusZero) {
 }
 
 // Where SDL cannot draw a message box, the program draws its own: the system's text, then
-// why, also on standard error.
+// why, also on standard error. Some desktops have no core fonts at all; this server has
+// only its own two, too few for SDL's message boxes.
 class XvfbWithoutCoreFonts : public XvfbRun {
  protected:
-  static void SetUpTestSuite() { StartServer(true); }
+  static void SetUpTestSuite() { StartServer({"-fp", "built-ins"}); }
 };
 
 TEST_F(XvfbWithoutCoreFonts, MessageBoxShowsTheTextAndWhy) {
@@ -492,6 +494,48 @@ TEST_F(XvfbWithoutCoreFonts, MessageBoxShowsTheTextAndWhy) {
                           fs::canonical(dir_).string() + ")\nError loading filelib!\n";
   EXPECT_NE(ReadText(dir_ / "stderr.txt").find(why), std::string::npos)
       << ReadText(dir_ / "stderr.txt");
+}
+
+// A server that lets in only clients with its cookie. The program's cookie goes bad once
+// its configuration window is up, as when a session's authority file is replaced: the demo
+// window still opens, since the program connects to the server once, not again for it.
+class XvfbWithCookie : public XvfbRun {
+ protected:
+  static void SetUpTestSuite() {
+    WriteAuthority(serverAuthority, 'a');
+    StartServer({"-auth", serverAuthority});
+    setenv("XAUTHORITY", serverAuthority.c_str(), 1);  // the tests' own tools
+  }
+  static void TearDownTestSuite() {
+    XvfbRun::TearDownTestSuite();
+    unsetenv("XAUTHORITY");
+    std::remove(serverAuthority.c_str());
+  }
+
+  // An authority file of one cookie for every display: sixteen times `fill`.
+  static void WriteAuthority(const std::string& path, char fill) {
+    const std::string name = "MIT-MAGIC-COOKIE-1", cookie(16, fill);
+    auto counted = [](const std::string& field) {
+      return std::string{char(field.size() >> 8), char(field.size())} + field;
+    };
+    std::ofstream(path, std::ios::binary)
+        << "\xff\xff" << counted("") << counted("") << counted(name) << counted(cookie);
+  }
+
+  inline static const std::string serverAuthority =
+      (fs::temp_directory_path() / ("orvik-xauth-" + std::to_string(getpid()))).string();
+};
+
+TEST_F(XvfbWithCookie, TheDemoWindowOpensOnTheConnectionTheProgramMadeFirst) {
+  const std::string programAuthority = (dir_ / "xauthority").string();
+  WriteAuthority(programAuthority, 'a');
+  Start({}, {}, {"XAUTHORITY=" + programAuthority});
+  const std::string window = WaitForWindow("BRKDEMOCFG");
+  ASSERT_FALSE(window.empty()) << ReadText(dir_ / "stderr.txt");
+  WriteAuthority(programAuthority, 'b');
+  Key(window, "Return");
+  EXPECT_FALSE(WaitForWindow("DEMOWINDOW").empty()) << ReadText(dir_ / "stderr.txt");
+  EXPECT_EQ(Wait(), 0) << ReadText(dir_ / "stderr.txt");
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ class SdlHost : public Host {
   void ConfigRepaint(const ConfigView& view) override { SdlConfigRepaint(view); }
   void ConfigClose() override { SdlConfigClose(); }
   void AudioSetupDialog(AudioSetup* setup) override { SdlAudioSetupDialog(setup); }
-  void DemoOpen() override { SdlDemoOpen(title_); }
+  bool DemoOpen(std::string* error) override { return SdlDemoOpen(title_, error); }
   HostMessage DemoPeek() override { return SdlDemoPeek(); }
   void DemoClose() override { SdlDemoClose(); }
   void ShowCursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
@@ -38,20 +38,21 @@ struct SdlBackend {
   std::vector<uint32_t> iconPixels;  // DemoIcon as 0xAARRGGBB
 } backend;
 
-}  // namespace
-
-const BackendOptions& SdlBackendOptions() {
-  return backend.options;
-}
-
-bool SdlStartVideo(const char* windowClass) {
-  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  SDL_setenv("SDL_VIDEO_X11_WMCLASS", windowClass, 1);
+// Starts SDL's video, once for the whole run. Its windows have the configuration window's
+// class, which SDL reads from the environment as it starts; the demo window is named apart.
+bool StartVideo() {
+  SDL_setenv("SDL_VIDEO_X11_WMCLASS", "BRKDEMOCFG", 1);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || SDL_GetNumVideoDisplays() <= 0) return false;
   // SDL falls back to drivers that show nothing when there is no display at all.
   const char* driver = SDL_GetCurrentVideoDriver();
   return driver != nullptr && std::strcmp(driver, "offscreen") != 0 &&
          std::strcmp(driver, "dummy") != 0;
+}
+
+}  // namespace
+
+const BackendOptions& SdlBackendOptions() {
+  return backend.options;
 }
 
 void SdlSetIcon(SDL_Window* window) {
@@ -87,7 +88,7 @@ bool OpenSdlBackend(const BackendOptions& options) {
   // Ctrl+C in the terminal ends the program at once, in every phase, as it always did;
   // SDL would turn it into a close event that nobody reads while loading.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_Init(0) != 0 || !SdlStartVideo("BRKDEMOCFG")) {
+  if (SDL_Init(0) != 0 || !StartVideo()) {
     SDL_Quit();
     return false;
   }

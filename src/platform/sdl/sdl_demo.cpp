@@ -282,7 +282,7 @@ SDL_Window* SdlDemoWindow() {
   return demo.window;
 }
 
-void SdlDemoOpen(const std::string& title) {
+bool SdlDemoOpen(const std::string& title, std::string* error) {
   SdlConfigClose();
   const BackendOptions& o = SdlBackendOptions();
   demo.scale = o.scale;
@@ -291,10 +291,6 @@ void SdlDemoOpen(const std::string& title) {
   demo.windowWidth = o.windowWidth;
   demo.windowHeight = o.windowHeight;
   demo.opened = true;
-  if (!SdlStartVideo("DEMOWINDOW")) {
-    std::fprintf(stderr, "veyrun: the display went away: %s\n", SDL_GetError());
-    return;
-  }
   SdlHostWindowOpening(true);
   // Hidden until the renderer exists: making one may re-create the window underneath.
   const uint32_t flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN |
@@ -309,15 +305,19 @@ void SdlDemoOpen(const std::string& title) {
                              : SDL_Rect{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480};
   demo.window = SDL_CreateWindow(title.c_str(), place.x, place.y, place.w, place.h, flags);
   if (!demo.window) {
-    std::fprintf(stderr, "veyrun: cannot open the demo window: %s\n", SDL_GetError());
-    return;
+    *error = SDL_GetError();
+    return false;
   }
   SdlSetIcon(demo.window);
   demo.renderer = SdlCreateRenderer(demo.window);
   if (!demo.renderer) {
-    std::fprintf(stderr, "veyrun: cannot draw into the demo window: %s\n", SDL_GetError());
-    return;
+    *error = std::string("nothing can draw into it: ") + SDL_GetError();
+    SdlDemoClose();
+    return false;
   }
+  // Its own class, on the window as made (the renderer may have made it anew), before it
+  // is shown: SDL's video is never started again for it.
+  SdlNameWindow(demo.window, "DEMOWINDOW");
   demo.pixelScale = SdlPixelScale(demo.window, demo.renderer);
   demo.overlay = ImGui::CreateContext();
   ImGui::SetCurrentContext(demo.overlay);
@@ -325,6 +325,7 @@ void SdlDemoOpen(const std::string& title) {
   SDL_ShowWindow(demo.window);
   SdlHostDemoOpened(ToggleFullscreen);
   Redraw();
+  return true;
 }
 
 HostMessage SdlDemoPeek() {

@@ -10,8 +10,8 @@ namespace orvik {
 
 // The backend's options, kept by OpenSdlBackend.
 const BackendOptions& SdlBackendOptions();
-// (Re)starts SDL's video with the given X11 window class, which SDL reads at start-up.
-bool SdlStartVideo(const char* windowClass);
+// Gives a window made and not yet shown its own class, where the host names windows so.
+void SdlNameWindow(SDL_Window* window, const char* windowClass);
 // Gives a window the program's icon.
 void SdlSetIcon(SDL_Window* window);
 // A texture of a 0x00RRGGBB picture.
@@ -34,7 +34,7 @@ void SdlAudioSetupDialog(AudioSetup* setup);
 SDL_Window* SdlConfigWindow();
 
 // The demo window and the emulated screen shown in it (sdl_demo.cpp).
-void SdlDemoOpen(const std::string& title);
+bool SdlDemoOpen(const std::string& title, std::string* error);
 HostMessage SdlDemoPeek();
 void SdlDemoClose();
 void SdlDemoNote(const std::string& text);
