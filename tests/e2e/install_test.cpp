@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +29,14 @@ void MakeReadOnly(const fs::path& dir) {
   fs::permissions(dir, readOnly | runnable);
 }
 
+// Whether another user can walk down to path: every folder above it open to others.
+bool OthersCanReach(const fs::path& path) {
+  for (fs::path p = path.parent_path();; p = p.parent_path()) {
+    if ((fs::status(p).permissions() & fs::perms::others_exec) == fs::perms::none) return false;
+    if (p == p.root_path()) return true;
+  }
+}
+
 TEST(Installed, PlaysFromAnyFolderWithItsReadOnlyDataAsAnotherUser) {
   ScratchDir scratch;
   const fs::path prefix = scratch.path / "prefix", log = scratch.path / "install.txt";
@@ -50,7 +59,13 @@ TEST(Installed, PlaysFromAnyFolderWithItsReadOnlyDataAsAnotherUser) {
   play.workDir = "/";
   play.out = scratch.path / "stdout.txt";
   play.err = scratch.path / "stderr.txt";
-  play.asNobody = true;
+  // A root folder closed to others (a chroot made with mktemp -d) keeps nobody out of every
+  // path; then root runs it without its power over file permissions, which the read-only
+  // install refuses all the same.
+  play.asNobody = OthersCanReach(prefix);
+  play.unprivileged = !play.asNobody;
+  if (!play.asNobody)
+    std::cout << "nobody cannot reach " << prefix << ": run as root without file overrides\n";
   const int status =
       RunProgram({(prefix / "bin/veyrun").string(), "--headless", "--position", "16"}, play);
   EXPECT_EQ(status, 0) << ReadText(play.err);
