@@ -16,6 +16,7 @@
 #include "parts/parts.h"
 #include "platform/backends.h"
 #include "platform/host_paths.h"
+#include "platform/program.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ bool HasDataFiles(const std::filesystem::path& dir) {
 // beside the program (a build folder, an unpacked archive) or in the data folder of
 // the prefix it is installed in, wherever that prefix is. Empty: the working directory.
 std::string FindDataFolder() {
-  const std::filesystem::path program = orvik::ProgramFolder();
+  const std::filesystem::path program = orvik::Utf8Path(orvik::ProgramFolder());
   if (HasDataFiles(".") || program.empty()) return "";
   for (const std::filesystem::path& dir : {program, program / VEYRUN_DATA_FROM_PROGRAM}) {
     if (HasDataFiles(dir)) return dir.lexically_normal().string();
@@ -121,7 +122,7 @@ std::string FindDataFolder() {
 
 std::string Absolute(const std::string& path) {
   std::error_code error;
-  const std::filesystem::path full = std::filesystem::absolute(path, error);
+  const std::filesystem::path full = std::filesystem::absolute(orvik::Utf8Path(path), error);
   return error ? path : full.string();
 }
 
@@ -156,7 +157,8 @@ Options ParseOptions(int argc, char** argv, Options options) {
       std::exit(0);
     } else if (name == "--data") {
       options.dataDir = value();
-      if (!std::filesystem::is_directory(options.dataDir)) {
+      std::error_code error;
+      if (!std::filesystem::is_directory(orvik::Utf8Path(options.dataDir), error)) {
         BadOption("--data " + options.dataDir + ": not a folder");
       }
     } else if (name == "--mode") {
@@ -287,6 +289,7 @@ int32_t RememberChoices(int32_t status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  orvik::StartProgram(&argc, &argv);
   Options options = WithRememberedChoices(argc, argv, ParseOptions(argc, argv, Options{}));
   if (options.capturing) {
     std::string error;
@@ -307,9 +310,10 @@ int main(int argc, char** argv) {
   }
   if (!options.backend.framesDir.empty()) {
     std::error_code error;
-    options.capture.framesDirMade = !std::filesystem::exists(options.backend.framesDir, error);
-    std::filesystem::create_directories(options.backend.framesDir, error);
-    if (error || !std::filesystem::is_directory(options.backend.framesDir)) {
+    const std::filesystem::path frames = orvik::Utf8Path(options.backend.framesDir);
+    options.capture.framesDirMade = !std::filesystem::exists(frames, error);
+    std::filesystem::create_directories(frames, error);
+    if (error || !std::filesystem::is_directory(frames, error)) {
       if (syncLog != nullptr) std::remove(options.syncLog.c_str());
       BadOption("--frames " + options.backend.framesDir + ": cannot make the folder");
     }
@@ -320,7 +324,7 @@ int main(int argc, char** argv) {
     std::error_code error;
     // Screenshots go where the viewer started the program, not into the data folder.
     options.backend.screenshotDir = std::filesystem::current_path(error).string();
-    std::filesystem::current_path(options.dataDir, error);
+    std::filesystem::current_path(orvik::Utf8Path(options.dataDir), error);
     if (error) BadOption("--data " + options.dataDir + ": " + error.message());
   }
   options.driver.captureSound = options.capturing;

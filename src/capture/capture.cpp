@@ -18,6 +18,7 @@
 #include "core/core.h"
 #include "display/display.h"
 #include "music/music.h"
+#include "platform/program.h"
 #include "platform/screen_files.h"
 
 namespace orvik {
@@ -100,9 +101,9 @@ void Cleanup() {
   RemoveIfSet(&capture.videoTemp);
   RemoveIfSet(&capture.joinedTemp);
   std::error_code error;
-  if (!capture.framesTemp.empty()) fs::remove_all(capture.framesTemp, error);
+  if (!capture.framesTemp.empty()) fs::remove_all(Utf8Path(capture.framesTemp), error);
   capture.framesTemp.clear();
-  if (capture.options.framesDirMade) fs::remove(capture.options.framesDir, error);  // when empty
+  if (capture.options.framesDirMade) fs::remove(Utf8Path(capture.options.framesDir), error);  // when empty
 }
 
 void ClearProgress() {
@@ -132,7 +133,7 @@ int32_t OnProcessEnd(int32_t) {
 
 // A new, empty folder beside `near`, named after it, for frames moved into it at the end.
 void MakeTempFolder(const std::string& near, std::string* temp) {
-  fs::path folder = near;
+  fs::path folder = Utf8Path(near);
   if (folder.filename().empty()) folder = folder.parent_path();  // "frames/"
   std::mt19937 pick(std::random_device{}());
   std::error_code error;
@@ -152,14 +153,14 @@ void MakeTempFolder(const std::string& near, std::string* temp) {
 // output is made beside nothing there, and copied into it once complete.
 bool IsDevice(const std::string& path) {
   std::error_code error;
-  const fs::file_status status = fs::status(path, error);
+  const fs::file_status status = fs::status(Utf8Path(path), error);
   return !error && fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status);
 }
 
 // A new file to write an output into, beside it, or in the temporary folder for a device.
 void MakeTemp(const std::string& near, const char* tag, std::string* temp) {
   const std::string where =
-      IsDevice(near) ? (fs::temp_directory_path() / fs::path(near).filename()).string() : near;
+      IsDevice(near) ? (fs::temp_directory_path() / Utf8Path(near).filename()).string() : near;
   std::string error;
   if (!MakeTempFileBeside(where, tag, temp, &error)) Fail(error);
 }
@@ -198,7 +199,8 @@ void StartOutputs() {
     MakeTempFolder(capture.options.framesDir, &capture.framesTemp);
   if (!capture.options.hashesFile.empty()) {
     MakeTemp(capture.options.hashesFile, "part", &capture.hashesTemp);
-    capture.hashes = std::fopen(capture.hashesTemp.c_str(), "w");
+    // Binary: the same bytes on every system, so that two runs' files compare equal.
+    capture.hashes = std::fopen(capture.hashesTemp.c_str(), "wb");
     if (capture.hashes == nullptr) Fail("cannot write " + capture.hashesTemp);
   }
   const std::string& soundNear =
@@ -346,7 +348,7 @@ void PutInPlace(const std::string& temp, const std::string& final) {
     return;
   }
   std::error_code error;
-  fs::rename(temp, final, error);
+  fs::rename(Utf8Path(temp), Utf8Path(final), error);
   if (error) Fail("cannot put " + final + " in place: " + error.message());
 }
 
@@ -370,16 +372,15 @@ bool CheckCapture(const CaptureOptions& options, std::string* error) {
   if (!options.videoFile.empty()) {
     std::string ffmpeg;
     if (!FindProgram("ffmpeg", &ffmpeg)) {
-      *error =
-          "--capture needs the ffmpeg program, and there is none on the PATH; install it "
-          "(on Debian: apt install ffmpeg), or capture to --frames, --wav or --hashes alone";
+      *error = "--capture needs the ffmpeg program, and " + ProgramNotFound("ffmpeg") +
+               ", or capture to --frames, --wav or --hashes alone";
       return false;
     }
   }
   for (const std::string* file : {&options.videoFile, &options.hashesFile, &options.wavFile}) {
     if (file->empty() || IsDevice(*file)) continue;
     std::error_code isFolder;
-    if (fs::is_directory(*file, isFolder)) {
+    if (fs::is_directory(Utf8Path(*file), isFolder)) {
       *error = *file + ": a folder, not a file";
       return false;
     }
@@ -457,15 +458,15 @@ int32_t FinishCapture() {
   if (!capture.framesTemp.empty()) {
     std::error_code error;
     std::vector<fs::path> frames;
-    for (fs::directory_iterator at(capture.framesTemp, error), end; !error && at != end;
+    for (fs::directory_iterator at(Utf8Path(capture.framesTemp), error), end; !error && at != end;
          at.increment(error))
       frames.push_back(at->path());
     for (const fs::path& frame : frames) {
-      if (!error) fs::rename(frame, fs::path(capture.options.framesDir) / frame.filename(), error);
+      if (!error) fs::rename(frame, Utf8Path(capture.options.framesDir) / frame.filename(), error);
     }
     if (error)
       Fail("cannot put the frames into " + capture.options.framesDir + ": " + error.message());
-    fs::remove(capture.framesTemp, error);
+    fs::remove(Utf8Path(capture.framesTemp), error);
     capture.framesTemp.clear();
   }
   capture.finished = true;

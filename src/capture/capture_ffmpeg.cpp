@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "platform/program.h"
+
 namespace orvik {
 
 namespace {
@@ -26,7 +28,7 @@ void Append(std::vector<std::string>* command, std::initializer_list<std::string
 }  // namespace
 
 bool ContainerOf(const std::string& path, VideoContainer* container) {
-  std::string extension = std::filesystem::path(path).extension().string();
+  std::string extension = Utf8Path(path).extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return char(std::tolower(c)); });
   if (extension == ".mp4" || extension == ".m4v") {

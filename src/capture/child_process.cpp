@@ -41,6 +41,10 @@ bool FindProgram(const std::string& name, std::string* path) {
   return false;
 }
 
+std::string ProgramNotFound(const std::string& name) {
+  return "there is none on the PATH; install it (on Debian: apt install " + name + ")";
+}
+
 bool StartChild(const std::vector<std::string>& argv, bool feedInput, ChildProcess* child,
                 std::string* error) {
   int pipeEnds[2] = {-1, -1};

@@ -9,11 +9,14 @@
 
 namespace orvik {
 
-// The full path of an executable program of that name on the PATH. False when none is.
+// The full path of an executable program of that name on the PATH (on Windows NAME.exe,
+// beside the program or on the PATH). False when none is.
 bool FindProgram(const std::string& name, std::string* path);
+// Where FindProgram looked and what to do, for the message that NAME was not found.
+std::string ProgramNotFound(const std::string& name);
 
 struct ChildProcess {
-  int64_t pid = -1;  // -1: not running
+  int64_t pid = -1;  // the process (on Windows its handle); -1: not running
   int input = -1;    // the write end of its standard input, -1 when it has none
 };
 
@@ -28,8 +31,8 @@ bool WriteToChild(ChildProcess* child, const void* bytes, size_t count);
 // Closes its input and waits for it. True when it exited with status 0; false also when an
 // interrupt comes while it runs (it is then still running: KillChild ends it).
 bool FinishChild(ChildProcess* child);
-// Closes its input and asks it to stop (SIGTERM); kills it after two seconds, or at once at a
-// further interrupt, and waits for it. Nothing when it is not running.
+// Closes its input and asks it to stop (SIGTERM, Ctrl+Break on Windows); kills it after two
+// seconds, or at once at a further interrupt, and waits for it. Nothing when it is not running.
 void KillChild(ChildProcess* child);
 
 // A new empty file beside `near`, named after it with a tag, for output that is renamed

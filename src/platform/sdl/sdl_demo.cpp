@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/program.h"
 #include "platform/screen_files.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_imgui.h"
@@ -177,7 +178,7 @@ class SdlScreen : public ScreenSink {
       std::fprintf(stderr, "veyrun: screenshot not saved: nothing shown yet\n");
       return;
     }
-    const std::filesystem::path dir = SdlBackendOptions().screenshotDir;
+    const std::filesystem::path dir = Utf8Path(SdlBackendOptions().screenshotDir);
     std::string name;
     for (int n = 1; n < 10000 && name.empty(); ++n) {
       char text[32];

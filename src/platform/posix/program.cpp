@@ -1,0 +1,10 @@
+#include "platform/program.h"
+
+namespace orvik {
+
+void StartProgram(int* argc, char*** argv) {
+  (void)argc;
+  (void)argv;
+}
+
+}  // namespace orvik

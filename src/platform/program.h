@@ -1,0 +1,21 @@
+// The program on its host: what start-up does first, and paths from file names, which are
+// UTF-8 strings everywhere.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace orvik {
+
+// Called first thing in main(). On Windows: the arguments in UTF-8 from the wide command
+// line, the console set for UTF-8 text and terminal escapes, and no console window when
+// the program was started from the desktop. Nothing on POSIX systems.
+void StartProgram(int* argc, char*** argv);
+
+// A path of a UTF-8 file name. (On Windows a path made from a plain std::string reads it
+// in the C library's code page, which cannot hold most names.)
+inline std::filesystem::path Utf8Path(const std::string& name) {
+  return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
+}  // namespace orvik
