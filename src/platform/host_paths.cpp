@@ -28,11 +28,20 @@ std::string ProgramFolder() {
 #endif
 }
 
+std::string InterfaceFontFile() {
+#if defined(_WIN32)
+  return ProgramFolder() + "\\DejaVuSans.ttf";
+#else
+  return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+#endif
+}
+
 std::string ConfigFilePath() {
   // A relative XDG_CONFIG_HOME is not valid and is passed over, as the convention says.
 #if defined(_WIN32)
-  const char* base = std::getenv("APPDATA");
-  const fs::path config = base != nullptr && *base != '\0' ? fs::path(base) : fs::path();
+  // Wide: the narrow copy holds only what the code page can, and a user's name may not fit.
+  const wchar_t* base = _wgetenv(L"APPDATA");
+  const fs::path config = base != nullptr && *base != L'\0' ? fs::path(base) : fs::path();
 #else
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   const char* home = std::getenv("HOME");

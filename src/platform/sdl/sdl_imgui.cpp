@@ -5,14 +5,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
+
+#include "platform/host_paths.h"
 
 namespace orvik {
-
-namespace {
-
-const char* const fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-}  // namespace
 
 bool SdlImGuiInit(SDL_Renderer* renderer, float size, float scale) {
   ImGuiIO& io = ImGui::GetIO();
@@ -24,9 +21,11 @@ bool SdlImGuiInit(SDL_Renderer* renderer, float size, float scale) {
   // sharp on HiDPI screens. Without the system font ImGui's own stands in.
   ImFontConfig config;
   config.OversampleH = 2;
-  std::FILE* probe = std::fopen(fontFile, "rb");
+  const std::string fontFile = InterfaceFontFile();
+  std::FILE* probe = std::fopen(fontFile.c_str(), "rb");
   if (probe) std::fclose(probe);
-  if (!probe || !io.Fonts->AddFontFromFileTTF(fontFile, std::round(size * scale), &config)) {
+  if (!probe ||
+      !io.Fonts->AddFontFromFileTTF(fontFile.c_str(), std::round(size * scale), &config)) {
     config.SizePixels = std::round(13 * scale);
     io.Fonts->AddFontDefault(&config);
   }
