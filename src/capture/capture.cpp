@@ -103,7 +103,8 @@ void Cleanup() {
   std::error_code error;
   if (!capture.framesTemp.empty()) fs::remove_all(Utf8Path(capture.framesTemp), error);
   capture.framesTemp.clear();
-  if (capture.options.framesDirMade) fs::remove(Utf8Path(capture.options.framesDir), error);  // when empty
+  if (capture.options.framesDirMade)
+    fs::remove(Utf8Path(capture.options.framesDir), error);  // when empty
 }
 
 void ClearProgress() {

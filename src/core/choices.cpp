@@ -9,6 +9,7 @@
 #include "core/core.h"
 #include "display/display.h"
 #include "music/music.h"
+#include "platform/program.h"
 
 namespace orvik {
 
@@ -229,14 +230,14 @@ void GatherChoices(RememberedChoices* c) {
 bool WriteChoicesFile(const std::string& path, const RememberedChoices& choices,
                       std::string* error) {
   std::error_code made;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), made);
+  std::filesystem::create_directories(Utf8Path(path).parent_path(), made);
   if (made) {
     *error = "cannot make its folder: " + made.message();
     return false;
   }
   // Written beside it and renamed over it: a reader sees the old file or the new one whole.
   const std::string temporary = TemporaryName(path);
-  std::FILE* file = std::fopen(temporary.c_str(), "wx");
+  std::FILE* file = OpenNewFile(temporary);
   if (file == nullptr) {
     *error = "cannot create " + temporary + ": " + std::strerror(errno);
     return false;
@@ -249,7 +250,7 @@ bool WriteChoicesFile(const std::string& path, const RememberedChoices& choices,
     writeError = errno;
   }
   std::error_code renamed;
-  if (written) std::filesystem::rename(temporary, path, renamed);
+  if (written) std::filesystem::rename(Utf8Path(temporary), Utf8Path(path), renamed);
   if (!written || renamed) {
     *error = written ? "cannot replace it: " + renamed.message()
                      : "cannot write " + temporary + ": " + std::strerror(writeError);

@@ -6,6 +6,7 @@
 #include "core/core.h"
 #include "data/data.h"
 #include "music/music.h"
+#include "platform/program.h"
 
 namespace orvik {
 
@@ -16,7 +17,7 @@ namespace {
 [[noreturn]] void FailStartUp(const char* text, const char* fileName, const std::string& reason) {
   std::error_code error;
   const std::filesystem::path folder = std::filesystem::current_path(error);
-  const bool relative = std::filesystem::path(fileName).is_relative();
+  const bool relative = Utf8Path(fileName).is_relative();
   ShowMessage(text, nullptr,
               relative && !error ? reason + " (in " + folder.string() + ")" : reason);
   SoundClose();

@@ -8,6 +8,7 @@
 #include "data/data.h"
 #include "data/data_error.h"
 #include "data/output_file.h"
+#include "platform/program.h"
 
 namespace orvik {
 
@@ -64,7 +65,7 @@ bool IsPlainName(const char* name) {
 bool CutFile(DataLibrary* library, uint64_t length) {
   if (std::fflush(library->stream) != 0) return false;
   std::error_code ec;
-  std::filesystem::resize_file(library->fileName, length, ec);
+  std::filesystem::resize_file(Utf8Path(library->fileName), length, ec);
   return !ec;
 }
 
@@ -74,7 +75,7 @@ const char* RestoreLibrary(DataLibrary* library, uint64_t length) {
   std::fclose(library->stream);
   library->stream = nullptr;
   std::error_code ec;
-  std::filesystem::resize_file(library->fileName, length, ec);
+  std::filesystem::resize_file(Utf8Path(library->fileName), length, ec);
   library->stream = std::fopen(library->fileName.c_str(), "rb+");
   // The header goes back too, in case the raised count reached the file.
   const bool restored =

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "data/data_error.h"
+#include "platform/program.h"
 
 namespace orvik {
 
@@ -28,7 +29,7 @@ std::string TemporaryName(const fs::path& target, std::mt19937& pick) {
 bool OutputFileOpen(OutputFile* out, const std::string& target, LinkTarget links) {
   *out = OutputFile{};
   std::error_code ec;
-  fs::path resolved = target;
+  fs::path resolved = Utf8Path(target);
   const fs::file_status status = fs::symlink_status(resolved, ec);
   if (fs::is_symlink(status)) {
     if (links == LinkTarget::Refuse)
@@ -43,7 +44,7 @@ bool OutputFileOpen(OutputFile* out, const std::string& target, LinkTarget links
   for (int attempt = 0; attempt < NameAttempts; ++attempt) {
     const std::string name = TemporaryName(resolved, pick);
     // "x": made new, never an existing file or a link planted under that name.
-    out->stream = std::fopen(name.c_str(), "wbx");
+    out->stream = OpenNewFile(name);
     if (out->stream) {
       out->target = resolved.string();
       out->temporary = name;
@@ -60,16 +61,17 @@ bool OutputFileFinish(OutputFile* out, bool complete) {
   out->stream = nullptr;
   std::error_code ec;
   if (complete && closeError == 0) {
-    const fs::file_status old = fs::status(out->target, ec);
-    if (fs::exists(old)) fs::permissions(out->temporary, old.permissions(), ec);
-    fs::rename(out->temporary, out->target, ec);
+    const fs::path target = Utf8Path(out->target), temporary = Utf8Path(out->temporary);
+    const fs::file_status old = fs::status(target, ec);
+    if (fs::exists(old)) fs::permissions(temporary, old.permissions(), ec);
+    fs::rename(temporary, target, ec);
     if (!ec) return true;
     SetDataError("%s: cannot put the new file in place: %s", out->target.c_str(),
                  ec.message().c_str());
   } else if (closeError != 0) {
     SetDataError("%s: write failed: %s", out->target.c_str(), std::strerror(closeError));
   }
-  fs::remove(out->temporary, ec);
+  fs::remove(Utf8Path(out->temporary), ec);
   return false;
 }
 

@@ -2,6 +2,7 @@
 // UTF-8 strings everywhere.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -11,6 +12,10 @@ namespace orvik {
 // line, the console set for UTF-8 text and terminal escapes, and no console window when
 // the program was started from the desktop. Nothing on POSIX systems.
 void StartProgram(int* argc, char*** argv);
+
+// A new file open for writing, in binary: made only when nothing (no file, no link) has
+// that name; null, with errno, otherwise. (Windows' C library knows no "x" in fopen's mode.)
+std::FILE* OpenNewFile(const std::string& name);
 
 // A path of a UTF-8 file name. (On Windows a path made from a plain std::string reads it
 // in the C library's code page, which cannot hold most names.)

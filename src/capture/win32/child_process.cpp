@@ -98,10 +98,9 @@ bool MakeInputPipe(HANDLE* ours, HANDLE* childs) {
   static unsigned serial = 0;
   const std::wstring name = L"\\\\.\\pipe\\veyrun-" + std::to_wstring(GetCurrentProcessId()) +
                             L"-" + std::to_wstring(++serial);
-  *ours = CreateNamedPipeW(name.c_str(),
-                           PIPE_ACCESS_OUTBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
-                           PIPE_TYPE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 1 << 20, 0,
-                           0, nullptr);
+  *ours = CreateNamedPipeW(
+      name.c_str(), PIPE_ACCESS_OUTBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+      PIPE_TYPE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 1 << 20, 0, 0, nullptr);
   if (*ours == INVALID_HANDLE_VALUE) return false;
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   *childs = CreateFileW(name.c_str(), GENERIC_READ, 0, &inherit, OPEN_EXISTING, 0, nullptr);

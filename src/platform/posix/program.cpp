@@ -7,4 +7,8 @@ void StartProgram(int* argc, char*** argv) {
   (void)argv;
 }
 
+std::FILE* OpenNewFile(const std::string& name) {
+  return std::fopen(name.c_str(), "wbx");
+}
+
 }  // namespace orvik

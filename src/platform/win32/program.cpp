@@ -1,9 +1,13 @@
 #include "platform/program.h"
 
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 // shellapi.h needs what windows.h declares.
 #include <shellapi.h>
 
+#include <cerrno>
 #include <vector>
 
 #include "platform/win32/wide_text.h"
@@ -49,6 +53,21 @@ void StartProgram(int* argc, char*** argv) {
   SetConsoleOutputCP(CP_UTF8);
   AllowEscapes(STD_OUTPUT_HANDLE);
   AllowEscapes(STD_ERROR_HANDLE);
+}
+
+std::FILE* OpenNewFile(const std::string& name) {
+  // Not inherited: the capture's child processes get no handle of ours.
+  const int fd =
+      _wopen(WideOf(name).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+             _S_IREAD | _S_IWRITE);
+  if (fd < 0) return nullptr;
+  std::FILE* file = _fdopen(fd, "wb");
+  if (file == nullptr) {
+    const int error = errno;
+    _close(fd);
+    errno = error;
+  }
+  return file;
 }
 
 }  // namespace orvik
