@@ -3,10 +3,11 @@
 # the programs need no DLL beside the system's own.
 #
 #   cmake -S . -B build-windows/cross -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-#     -DVEYRUN_WINDOWS_DEPS=DIR -DVEYRUN_HOST_BUILD=DIR
+#     -DVEYRUN_WINDOWS_DEPS=DIR -DORVIK_HOST_BUILD=DIR
 #
 # VEYRUN_WINDOWS_DEPS is the prefix the libraries were built into (scripts/windows makes it);
-# VEYRUN_HOST_BUILD a Linux build folder that holds the generated content.
+# ORVIK_HOST_BUILD a Linux build folder of this tree, whose content generator and icon writer
+# the cross build runs.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
