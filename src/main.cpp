@@ -67,6 +67,11 @@ const char* const usage =
     "  --capture-scale N   enlarge each screen N times (1 to 16) with the mode's 4:3 aspect\n"
     "                      (default: the largest N up to 1080 lines)\n"
     "  --capture-lossless  FFV1 and FLAC in Matroska (.mkv) instead of H.264 and AAC\n"
+    "  --capture-fps N     the video at N frames per second (1 to 240, e.g. 60 for video\n"
+    "                      sites and editors), each frame showing the tick under its start;\n"
+    "                      the sound is the same\n"
+    "  --capture-crop      the video shows the 320 x 200 picture alone, with the aspect it\n"
+    "                      has in the mode, without the mode's black bars\n"
     "  --hashes FILE       one line per frame: pump call, screen hash, sound hash\n"
     "  --wav FILE          the sound alone, 16-bit stereo\n"
     "  --frames DIR        (as above) one PNG per frame, every tick\n"
@@ -211,6 +216,10 @@ Options ParseOptions(int argc, char** argv, Options options) {
           uint32_t(number(1, 86400, "a whole number of seconds, 1 to 86400"));
     } else if (name == "--capture-lossless") {
       options.capture.lossless = true;
+    } else if (name == "--capture-fps") {
+      options.capture.fps = uint32_t(number(1, 240, "a whole number of frames a second, 1 to 240"));
+    } else if (name == "--capture-crop") {
+      options.capture.crop = true;
     } else if (name == "--hashes") {
       options.capture.hashesFile = Absolute(value());
     } else if (name == "--wav") {
@@ -223,9 +232,12 @@ Options ParseOptions(int argc, char** argv, Options options) {
   }
   options.capturing = !options.capture.videoFile.empty() || !options.capture.hashesFile.empty() ||
                       !options.capture.wavFile.empty();
-  if ((options.capture.scale != 0 || options.capture.lossless) &&
-      options.capture.videoFile.empty()) {
-    BadOption("--capture-scale and --capture-lossless go with --capture FILE");
+  const orvik::CaptureOptions& video = options.capture;
+  if ((video.scale != 0 || video.lossless || video.fps != 0 || video.crop) &&
+      video.videoFile.empty()) {
+    BadOption(
+        "--capture-scale, --capture-lossless, --capture-fps and --capture-crop go with "
+        "--capture FILE");
   }
   if (options.capture.maxSeconds != 0 && !options.capturing) {
     BadOption("--capture-max-seconds goes with --capture, --hashes or --wav");

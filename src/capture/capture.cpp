@@ -42,8 +42,10 @@ struct Capture {
   SurfaceDesc screen{};
 
   // Outputs, open from the first tick. Temporary files are renamed into place at the end.
+  ScreenRect videoRect{};  // the part of the screen the video shows
   uint32_t pictureW = 0, pictureH = 0;
   std::vector<uint8_t> picture;
+  uint64_t videoFrames = 0;  // pictures written to the encoder
   ChildProcess encoder;
   std::string videoTemp, joinedTemp;
   WavFile wav;
@@ -211,15 +213,38 @@ void StartOutputs() {
     if (!WavOpen(&capture.wav, capture.wavTemp, capture.rate, &error)) Fail(error);
   }
   if (!capture.options.videoFile.empty()) {
-    const uint32_t scale = capture.options.scale != 0
-                               ? capture.options.scale
-                               : DefaultCaptureScale(screen.width, screen.height, DefaultMaxLines);
-    CapturePictureSize(screen.width, screen.height, scale, &capture.pictureW, &capture.pictureH);
+    const ScreenRect& r = capture.videoRect =
+        capture.options.crop ? PresentedFrameRect() : ScreenRect{0, 0, screen.width, screen.height};
+    const uint32_t scale =
+        capture.options.scale != 0
+            ? capture.options.scale
+            : DefaultCaptureScale(screen.width, screen.height, r.height, DefaultMaxLines);
+    CapturePictureSize(screen.width, screen.height, r.width, r.height, scale, &capture.pictureW,
+                       &capture.pictureH);
     MakeTemp(capture.options.videoFile, "video", &capture.videoTemp);
+    const std::string rate = capture.options.fps != 0 ? std::to_string(capture.options.fps)
+                                                      : "1000/" + std::to_string(capture.tickMs);
     const std::vector<std::string> command =
-        EncodeVideoCommand(capture.ffmpeg, capture.pictureW, capture.pictureH,
+        EncodeVideoCommand(capture.ffmpeg, capture.pictureW, capture.pictureH, rate,
                            capture.options.lossless, capture.videoTemp);
     if (!StartChild(command, true, &capture.encoder, &error)) Fail(error);
+  }
+}
+
+// The picture of the latest tick, as often as the video's frames that begin in it.
+void EmitVideoFrames() {
+  const SurfaceDesc& screen = capture.screen;
+  const ScreenRect& r = capture.videoRect;
+  SurfaceDesc shown = screen;
+  shown.base = screen.base + size_t(r.y) * screen.pitch + size_t(r.x) * (screen.bits / 8);
+  shown.width = r.width;
+  shown.height = r.height;
+  ScaleScreenToRgb(shown, capture.pictureW, capture.pictureH, &capture.picture);
+  const uint64_t due = VideoFramesBefore(capture.ticks, capture.tickMs, capture.options.fps);
+  for (; capture.videoFrames < due; ++capture.videoFrames) {
+    if (!WriteToChild(&capture.encoder, capture.picture.data(), capture.picture.size()) &&
+        InterruptCount() == 0)
+      Fail("ffmpeg stopped taking the pictures (see its message above)");
   }
 }
 
@@ -240,12 +265,7 @@ void EmitFrame(uint32_t call) {
     if (!WriteScreenPng(capture.framesTemp + name, screen, &error)) Fail(error);
   }
   // An interrupt ends a write that ffmpeg holds up; the next pump then aborts the demo.
-  if (capture.encoder.pid >= 0 && InterruptCount() == 0) {
-    ScaleScreenToRgb(screen, capture.pictureW, capture.pictureH, &capture.picture);
-    if (!WriteToChild(&capture.encoder, capture.picture.data(), capture.picture.size()) &&
-        InterruptCount() == 0)
-      Fail("ffmpeg stopped taking the pictures (see its message above)");
-  }
+  if (capture.encoder.pid >= 0 && InterruptCount() == 0) EmitVideoFrames();
 }
 
 // The sound of the tick just begun: up to the sample where the tick ends.
@@ -479,6 +499,11 @@ int32_t FinishCapture() {
   if (!capture.options.quiet) {
     const double song = capture.ticks * (capture.tickMs / 1000.0);
     const double wall = Seconds(WallClock::now() - capture.startedAt);
+    if (capture.options.fps != 0 && !capture.options.videoFile.empty()) {
+      std::fprintf(stderr, "veyrun: %u ticks of %u ms as %llu video frames at %u per second\n",
+                   capture.ticks, capture.tickMs, (unsigned long long)capture.videoFrames,
+                   capture.options.fps);
+    }
     std::fprintf(stderr,
                  "veyrun: %u frames at 1000/%u per second, %.3f s, captured in %.2f s (x%.1f "
                  "real time)\n"

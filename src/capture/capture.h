@@ -2,7 +2,8 @@
 // waits move on by exactly one tick (the frame clock's tick length, 33 ms), so every tick
 // is drawn; the sound kit renders the matching sound offline as the clock passes each
 // tick. Frame n stands at n ticks and its sound ends at sample
-// round((n + 1) x rate x tick / 1000) of a running total. The frames and the sound go to
+// round((n + 1) x rate x tick / 1000) of a running total. A video at another frame rate
+// shows at each of its frames the tick under that frame's start. The frames and the sound go to
 // ffmpeg as one video file, and to hashes, PNG files and a WAV file as asked. Outputs are
 // written beside their names and put in place only when all of them are complete.
 #pragma once
@@ -23,6 +24,8 @@ struct CaptureOptions {
   bool totalHash = false;      // print the hash of all screens at the end, as headless does
   uint32_t scale = 0;          // whole-number enlargement; 0: the largest up to 1080 lines
   bool lossless = false;       // FFV1 and FLAC in Matroska
+  uint32_t fps = 0;            // the video's frames a second; 0: one a tick (1000/33)
+  bool crop = false;           // the video shows the frame alone, not the mode's black bars
   bool quiet = false;          // no progress bar and no summary
   uint32_t startPosition = 0;  // where the song starts and where the demo ends, for the
   uint32_t endPosition = 0;    // progress figures and the check that the song gets there

@@ -44,12 +44,12 @@ bool ContainerOf(const std::string& path, VideoContainer* container) {
 }
 
 std::vector<std::string> EncodeVideoCommand(const std::string& ffmpeg, uint32_t width,
-                                            uint32_t height, bool lossless,
+                                            uint32_t height, const std::string& rate, bool lossless,
                                             const std::string& out) {
   std::vector<std::string> command = Command(ffmpeg);
   Append(&command, {"-f", "rawvideo", "-pixel_format", "rgb24", "-video_size",
-                    std::to_string(width) + "x" + std::to_string(height), "-framerate", "1000/33",
-                    "-i", "pipe:0", "-an"});
+                    std::to_string(width) + "x" + std::to_string(height), "-framerate", rate, "-i",
+                    "pipe:0", "-an"});
   if (lossless) {
     Append(&command, {"-c:v", "ffv1", "-level", "3", "-pix_fmt", "bgr0"});
   } else {

@@ -15,11 +15,12 @@ enum class VideoContainer { Mp4, Mov, Matroska };
 // False for any other name.
 bool ContainerOf(const std::string& path, VideoContainer* container);
 
-// Reads rgb24 pictures of width x height at exactly 1000/33 per second from standard
+// Reads rgb24 pictures of width x height at rate a second ("1000/33", "60") from standard
 // input. Default: H.264 (yuv420p, crf 18, BT.709); lossless: FFV1 in RGB. Writes the video
 // alone, in Matroska, to out.
 std::vector<std::string> EncodeVideoCommand(const std::string& ffmpeg, uint32_t width,
-                                            uint32_t height, bool lossless, const std::string& out);
+                                            uint32_t height, const std::string& rate, bool lossless,
+                                            const std::string& out);
 // Joins the video with the WAV: the video copied, the sound in AAC (default) or FLAC.
 std::vector<std::string> JoinCommand(const std::string& ffmpeg, const std::string& video,
                                      const std::string& wav, bool lossless,

@@ -8,18 +8,24 @@
 
 namespace orvik {
 
-void CapturePictureSize(uint32_t width, uint32_t height, uint32_t scale, uint32_t* pictureW,
-                        uint32_t* pictureH) {
+void CapturePictureSize(uint32_t width, uint32_t height, uint32_t regionW, uint32_t regionH,
+                        uint32_t scale, uint32_t* pictureW, uint32_t* pictureH) {
   uint32_t w = 0, h = 0;
   PictureSize(width, height, &w, &h);
-  *pictureW = w * scale;
-  *pictureH = h * scale;
+  *pictureW = width == 0 ? 0 : w * regionW / width * scale;
+  *pictureH = height == 0 ? 0 : h * regionH / height * scale;
 }
 
-uint32_t DefaultCaptureScale(uint32_t width, uint32_t height, uint32_t maxLines) {
+uint32_t DefaultCaptureScale(uint32_t width, uint32_t height, uint32_t regionH, uint32_t maxLines) {
   uint32_t w = 0, h = 0;
-  PictureSize(width, height, &w, &h);
+  CapturePictureSize(width, height, width, regionH, 1, &w, &h);
   return h == 0 || h > maxLines ? 1 : maxLines / h;
+}
+
+uint64_t VideoFramesBefore(uint64_t ticks, uint32_t tickMs, uint32_t fps) {
+  if (fps == 0) return ticks;
+  const uint64_t scaled = ticks * tickMs * fps;  // in thousandths of a video frame
+  return (scaled + 999) / 1000;
 }
 
 void ScaleScreenToRgb(const SurfaceDesc& screen, uint32_t pictureW, uint32_t pictureH,

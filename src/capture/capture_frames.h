@@ -10,12 +10,17 @@
 
 namespace orvik {
 
-// The video's picture of a width x height screen enlarged scale times: the mode's 4:3
-// picture (pixels 5:6 in 320 x 200 and 640 x 400, square elsewhere) times scale.
-void CapturePictureSize(uint32_t width, uint32_t height, uint32_t scale, uint32_t* pictureW,
-                        uint32_t* pictureH);
-// The largest scale whose picture is at most maxLines high, at least 1.
-uint32_t DefaultCaptureScale(uint32_t width, uint32_t height, uint32_t maxLines);
+// The video's picture of a regionW x regionH part (the whole, or where the frame lands)
+// of a width x height screen, enlarged scale times, as the mode's 4:3 picture shows it:
+// pixels 5:6 in 320 x 200 and 640 x 400, square elsewhere.
+void CapturePictureSize(uint32_t width, uint32_t height, uint32_t regionW, uint32_t regionH,
+                        uint32_t scale, uint32_t* pictureW, uint32_t* pictureH);
+// The largest scale whose picture of that part is at most maxLines high, at least 1.
+uint32_t DefaultCaptureScale(uint32_t width, uint32_t height, uint32_t regionH, uint32_t maxLines);
+// The video frames that begin before the end of the first `ticks` ticks of tickMs each:
+// one a tick when fps is 0, else those of a grid of fps a second, each showing the tick
+// under its start.
+uint64_t VideoFramesBefore(uint64_t ticks, uint32_t tickMs, uint32_t fps);
 
 // Samples the screen into an RGB picture of pictureW x pictureH (3 bytes a pixel) by
 // nearest neighbour: each picture pixel shows the screen pixel under its top left corner.

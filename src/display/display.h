@@ -52,6 +52,12 @@ void SetWorkFormat(uint32_t workFormat);
 // from the primary surface's pitch and green mask. Called once by DisplayOpen.
 void ChoosePresentation(uint32_t workFormat, uint32_t outputMode, uint32_t pitch,
                         uint32_t greenMask, int32_t interlaced);
+// Where ChoosePresentation puts the frames on the screen, in pixels: the frame centred,
+// or doubled across the width; the whole screen where no writer was chosen.
+struct ScreenRect {
+  uint32_t x, y, width, height;
+};
+ScreenRect PresentedFrameRect();
 // Converts and writes one frame into surface memory at base, with the chosen writer.
 void WriteFrame(uint8_t* base, const void* frame);
 // Once per drawn tick, after the part has drawn: wait for the vertical blank, lock

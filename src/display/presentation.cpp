@@ -72,6 +72,20 @@ void ChoosePresentation(uint32_t workFormat, uint32_t outputMode, uint32_t pitch
                                           writer.placement == Placement::Doubled);
 }
 
+ScreenRect PresentedFrameRect() {
+  const DisplayFormats& f = displayFormats;
+  switch (writer.placement) {
+    case Placement::Single:
+      return {presentation.columnOffset / presentation.outputBytesPerPixel,
+              (f.outputHeight - f.frameHeight) >> 1, f.frameWidth, f.frameHeight};
+    case Placement::Doubled:
+      return {0, (f.outputHeight - 2 * f.frameHeight) >> 1, 2 * f.frameWidth, 2 * f.frameHeight};
+    case Placement::None:
+      break;
+  }
+  return {0, 0, f.outputWidth, f.outputHeight};
+}
+
 void WriteFrame(uint8_t* base, const void* frame) {
   const uint32_t width = displayFormats.frameWidth, height = displayFormats.frameHeight;
   const uint32_t pitch = presentation.surfacePitch;

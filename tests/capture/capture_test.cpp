@@ -29,20 +29,44 @@ class CaptureFiles : public ::testing::Test {
   const fs::path& dir_ = scratch_.path;
 };
 
-TEST(CaptureFrames, PictureSizesKeepTheModesFourByThreeAspect) {
+// Whole screens fill the mode's 4:3 picture; the frame alone keeps the aspect it has in it.
+TEST(CaptureFrames, PictureSizesKeepTheModesAspect) {
   struct Case {
-    uint32_t width, height, scale, pictureW, pictureH, defaultScale;
+    uint32_t width, height, regionW, regionH, scale, pictureW, pictureH, defaultScale;
   };
-  for (const Case& c : {Case{320, 200, 1, 320, 240, 4}, Case{320, 200, 3, 960, 720, 4},
-                        Case{640, 400, 2, 1280, 960, 2}, Case{320, 240, 2, 640, 480, 4},
-                        Case{512, 384, 1, 512, 384, 2}, Case{640, 480, 1, 640, 480, 2}}) {
+  for (const Case& c :
+       {Case{320, 200, 320, 200, 1, 320, 240, 4}, Case{320, 200, 320, 200, 3, 960, 720, 4},
+        Case{640, 400, 640, 400, 2, 1280, 960, 2}, Case{320, 240, 320, 240, 2, 640, 480, 4},
+        Case{512, 384, 512, 384, 1, 512, 384, 2}, Case{640, 480, 640, 480, 1, 640, 480, 2},
+        Case{320, 240, 320, 200, 1, 320, 200, 5}, Case{640, 480, 640, 400, 2, 1280, 800, 2},
+        Case{512, 384, 320, 200, 1, 320, 200, 5}}) {
     uint32_t w = 0, h = 0;
-    CapturePictureSize(c.width, c.height, c.scale, &w, &h);
-    EXPECT_EQ(w, c.pictureW) << c.width << "x" << c.height;
-    EXPECT_EQ(h, c.pictureH) << c.width << "x" << c.height;
-    EXPECT_EQ(DefaultCaptureScale(c.width, c.height, 1080), c.defaultScale);
+    CapturePictureSize(c.width, c.height, c.regionW, c.regionH, c.scale, &w, &h);
+    EXPECT_EQ(w, c.pictureW) << c.width << "x" << c.height << " " << c.regionW;
+    EXPECT_EQ(h, c.pictureH) << c.width << "x" << c.height << " " << c.regionH;
+    EXPECT_EQ(DefaultCaptureScale(c.width, c.height, c.regionH, 1080), c.defaultScale);
   }
-  EXPECT_EQ(DefaultCaptureScale(640, 480, 400), 1u) << "never below one";
+  EXPECT_EQ(DefaultCaptureScale(640, 480, 480, 400), 1u) << "never below one";
+}
+
+// At 60 frames a second each 33 ms tick shows for one or two frames, each frame the tick
+// under its start, and the frames reach the ticks' end, never less.
+TEST(CaptureFrames, VideoFramesFollowTheTicksOnTheirOwnGrid) {
+  struct Case {
+    uint64_t ticks;
+    uint32_t fps;
+    uint64_t frames;
+  };
+  for (const Case& c : {Case{0, 0, 0}, Case{1, 0, 1}, Case{130, 0, 130}, Case{1, 60, 2},
+                        Case{2, 60, 4}, Case{3, 60, 6}, Case{50, 60, 99}, Case{51, 60, 101},
+                        Case{100, 60, 198}, Case{1, 25, 1}, Case{4, 25, 4}, Case{10, 25, 9}}) {
+    EXPECT_EQ(VideoFramesBefore(c.ticks, 33, c.fps), c.frames) << c.ticks << " at " << c.fps;
+  }
+  for (uint64_t frame = 0; frame < 1000; ++frame) {
+    const uint64_t tick = frame * 1000 / (33 * 60);  // the tick under the frame's start
+    EXPECT_LE(VideoFramesBefore(tick, 33, 60), frame) << frame;
+    EXPECT_GT(VideoFramesBefore(tick + 1, 33, 60), frame) << frame;
+  }
 }
 
 // A 3 x 5 screen of 32-bit pixels with a padded pitch, each pixel its own colour.
@@ -188,7 +212,8 @@ TEST(CaptureFfmpeg, ContainersByExtensionAndTheExactFrameRate) {
     }
   }
   for (bool lossless : {false, true}) {
-    const std::vector<std::string> encode = EncodeVideoCommand("ffmpeg", 640, 480, lossless, "v");
+    const std::vector<std::string> encode =
+        EncodeVideoCommand("ffmpeg", 640, 480, "1000/33", lossless, "v");
     const std::string text = ::testing::PrintToString(encode);
     EXPECT_NE(text.find("\"-framerate\", \"1000/33\""), std::string::npos) << text;
     EXPECT_NE(text.find("\"640x480\""), std::string::npos) << text;

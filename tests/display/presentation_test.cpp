@@ -126,6 +126,25 @@ TEST(WriteFrame, EveryPairingIntoAWidePitchedSurface) {
           orvik::WriteFrame(screen.data(), frame.data());
           ASSERT_TRUE(screen == expected) << "format " << format << " mode " << mode << " green "
                                           << greenMask << " interlaced " << interlaced;
+          // The frame's rectangle on the screen: its size, and nothing written outside it.
+          const orvik::ScreenRect r = orvik::PresentedFrameRect();
+          const Pairing pairing = PairingFor(format, mode);
+          const uint32_t times = pairing.doubled ? 2 : 1;
+          if (pairing.writing != Writing::None) {
+            ASSERT_EQ(r.width, f.width * times) << format << " " << mode;
+            ASSERT_EQ(r.height, f.height * times) << format << " " << mode;
+          }
+          const uint32_t bytes = (o.bits + 7) / 8;
+          for (uint32_t y = 0; y < o.height; ++y) {
+            for (uint32_t x = 0; x < pitch / bytes; ++x) {
+              const bool inside = x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+              if (inside) continue;
+              for (uint32_t b = 0; b < bytes; ++b) {
+                ASSERT_EQ(screen[y * pitch + x * bytes + b], 0xCD)
+                    << "format " << format << " mode " << mode << " at " << x << "," << y;
+              }
+            }
+          }
         }
       }
     }

@@ -163,6 +163,63 @@ TEST_F(Capture, StretchFromPositionFifteenReadsBackInStep) {
   EXPECT_TRUE(decoded == ReadText(dir_ / "bare.wav").substr(44)) << "FLAC keeps every sample";
 }
 
+// Lossless videos of the same stretch: the frame alone (no black bars) at one frame a
+// tick and at 60 a second, and the whole screen. At 60 each frame is the tick under its
+// start, the cropped frame is the middle of the screen, and the sound is the same.
+TEST_F(Capture, SixtyFramesASecondAndTheFrameAlone) {
+  NEED_PROGRAMS({{"ffmpeg", "ffmpeg"}, {"ffprobe", "ffmpeg"}});
+  for (const std::vector<std::string>& extra :
+       {std::vector<std::string>{"whole.mkv"},
+        {"crop.mkv", "--capture-crop"},
+        {"crop60.mkv", "--capture-crop", "--capture-fps", "60"}}) {
+    std::vector<std::string> args = {
+        "--position", "16", "--capture-lossless", "--capture-scale", "1", "--quiet", "--capture"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const Outcome run = Start(args);
+    ASSERT_EQ(run.status, 0) << extra[0] << ": " << run.err;
+  }
+  const auto frames = [&](const std::string& file) {
+    return Probe(
+        "ffprobe -v error -count_frames -select_streams v -show_entries "
+        "stream=width,height,r_frame_rate,nb_read_frames -of csv=p=0 " +
+        file);
+  };
+  const std::string whole = frames("whole.mkv");
+  unsigned ticks = 0;
+  ASSERT_EQ(std::sscanf(whole.c_str(), "320,240,1000/33,%u", &ticks), 1) << whole;
+  EXPECT_EQ(frames("crop.mkv"), "320,200,1000/33," + std::to_string(ticks) + "\n");
+  const unsigned sixties = (ticks * 33 * 60 + 999) / 1000;
+  EXPECT_EQ(frames("crop60.mkv"), "320,200,60/1," + std::to_string(sixties) + "\n");
+
+  const auto decode = [&](const std::string& file, bool sound) {
+    const std::string out = file + (sound ? ".pcm" : ".rgb");
+    Probe("ffmpeg -v error -i " + file +
+          (sound ? " -map 0:a -f s16le " : " -map 0:v -f rawvideo -pix_fmt rgb24 ") + out);
+    return ReadText(dir_ / out);
+  };
+  const std::string wholeRgb = decode("whole.mkv", false);
+  const std::string cropRgb = decode("crop.mkv", false);
+  const std::string crop60Rgb = decode("crop60.mkv", false);
+  const size_t cropBytes = 320 * 200 * 3, wholeBytes = 320 * 240 * 3;
+  ASSERT_EQ(cropRgb.size(), ticks * cropBytes);
+  ASSERT_EQ(wholeRgb.size(), ticks * wholeBytes);
+  ASSERT_EQ(crop60Rgb.size(), sixties * cropBytes);
+  for (size_t tick = 0; tick < ticks; ++tick) {
+    ASSERT_TRUE(cropRgb.compare(tick * cropBytes, cropBytes, wholeRgb,
+                                tick * wholeBytes + 20 * 320 * 3, cropBytes) == 0)
+        << "tick " << tick << ": the frame is the screen's lines 20 to 219";
+  }
+  for (size_t frame = 0; frame < sixties; ++frame) {
+    const size_t tick = frame * 1000 / (33 * 60);
+    ASSERT_TRUE(
+        crop60Rgb.compare(frame * cropBytes, cropBytes, cropRgb, tick * cropBytes, cropBytes) == 0)
+        << "frame " << frame << " shows tick " << tick;
+  }
+  const std::string sound = decode("whole.mkv", true);
+  EXPECT_EQ(sound.size(), 4 * SamplesOf(ticks));
+  EXPECT_TRUE(decode("crop60.mkv", true) == sound) << "the same sound";
+}
+
 TEST_F(Capture, WithoutFfmpegOnThePathNothingStarts) {
   const Outcome run = Start({"--capture", "demo.mp4", "--hashes", "h.txt"}, "/nonexistent");
   EXPECT_EQ(run.status, 1);
@@ -293,6 +350,11 @@ TEST_F(Capture, BadCaptureOptionsStartNothing) {
       {"--capture", "demo.mkv", "--capture-scale", "0"},
       {"--capture", "demo.mkv", "--capture-scale", "17"},
       {"--hashes", "h.txt", "--capture-scale", "2"},
+      {"--hashes", "h.txt", "--capture-fps", "60"},
+      {"--wav", "a.wav", "--capture-crop"},
+      {"--capture", "demo.mkv", "--capture-fps", "0"},
+      {"--capture", "demo.mkv", "--capture-fps", "241"},
+      {"--capture", "demo.mkv", "--capture-fps", "29.97"},
       {"--hashes", "h.txt", "--capture-max-seconds", "0"},
       {"--capture-max-seconds", "5"},
   };
