@@ -407,13 +407,14 @@ TEST_F(XvfbRun, ChoicesAreKeptForTheNextRun) {
   kept.replace(kept.find("640x480"), 7, "500x300");
   std::ofstream(file) << kept;
 
+  // From position 13, four positions (1.3 s): time to see the window sized even when loaded.
   const struct {
     std::vector<std::string> args;
     const char* content;  // of the choices file; null: as the last run left it
     const char* geometry;
-  } runs[] = {{{"--go", "--position", "15"}, nullptr, "500x300"},
-              {{"--go", "--position", "15", "--no-config"}, nullptr, "1024x768"},
-              {{"--go", "--position", "15"}, "fullscreen = maybe\n", "1024x768"}};
+  } runs[] = {{{"--go", "--position", "13"}, nullptr, "500x300"},
+              {{"--go", "--position", "13", "--no-config"}, nullptr, "1024x768"},
+              {{"--go", "--position", "13"}, "fullscreen = maybe\n", "1024x768"}};
   for (const auto& run : runs) {
     if (run.content != nullptr) std::ofstream(file) << run.content;
     const std::string before = ReadText(file);
