@@ -48,9 +48,15 @@ TEST(Installed, PlaysFromAnyFolderWithItsReadOnlyDataAsAnotherUser) {
   for (const char* file :
        {"bin/veyrun", "bin/orvik-lib", "bin/orvik-ase", "share/veyrun/vey.xm",
         "share/veyrun/vey.dat", "share/man/man6/veyrun.6", "share/applications/veyrun.desktop",
-        "share/icons/hicolor/32x32/apps/veyrun.png"}) {
+        "share/icons/hicolor/32x32/apps/veyrun.png",
+        "share/icons/hicolor/256x256/apps/veyrun.png"}) {
     EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
   }
+  // The large icon is a PNG of 256 x 256: its header's width and height, big-endian.
+  const std::string large = ReadText(prefix / "share/icons/hicolor/256x256/apps/veyrun.png");
+  ASSERT_GE(large.size(), 24u);
+  EXPECT_EQ(large.substr(1, 3), "PNG");
+  EXPECT_EQ(large.substr(16, 8), std::string("\0\0\x01\0\0\0\x01\0", 8));
   MakeReadOnly(prefix);
   fs::permissions(scratch.path, fs::perms::others_exec, fs::perm_options::add);
 

@@ -230,6 +230,7 @@ class XvfbRun : public ::testing::Test {
   inline static const std::vector<HostProgram> programs = {{"Xvfb", "xvfb"},
                                                            {"xdotool", "xdotool"},
                                                            {"xwininfo", "x11-utils"},
+                                                           {"xprop", "x11-utils"},
                                                            {"import", "imagemagick"}};
   static pid_t server;
   static std::string display;
@@ -260,6 +261,11 @@ TEST_F(XvfbRun, ConfigurationWindowShowsTheModeListAndTheLogAndEnterPressesGo) {
   // The preselected mode in the closed list, and the caption of "GO!".
   EXPECT_GT(shot.Count(8, 16, 170, 34, true), 20);
   EXPECT_GT(shot.Count(490, 10, 596, 74, true), 10);
+  // The window's icon is the large one, for today's task bars.
+  // Its first two numbers, as plain numbers: the width and the height.
+  const std::string icon =
+      Output("xprop -len 16 -id " + window + " -notype -f _NET_WM_ICON 32c _NET_WM_ICON");
+  EXPECT_EQ(icon, "_NET_WM_ICON = 256, 256\n");
 
   // Opened, the list shows a column of entries.
   Output("xdotool mousemove --window " + window + " 90 24 click 1");

@@ -54,8 +54,9 @@ Canvas TunnelTexture();
 Canvas GlowBackground();
 Canvas ConceptionPicture();
 Canvas SwimmerSprite(EntryId id);  // Sprite1..Sprite3
-// The configuration window's picture (200 x 64) and the program's icon (32 x 32).
+// The configuration window's picture (200 x 64) and the program's icon, size x size
+// (32 x 32, and 256 x 256 for today's task bars and desktops).
 Canvas DemoBitmapPicture();
-Canvas DemoIconPicture();
+Canvas DemoIconPicture(int32_t size);
 
 }  // namespace veyrun

@@ -139,14 +139,16 @@ Canvas DemoBitmapPicture() {
   return c;
 }
 
-Canvas DemoIconPicture() {
-  Canvas c(32, 32);
-  for (int32_t y = 0; y < 32; ++y) {
-    for (int32_t x = 0; x < 32; ++x) {
-      const double dx = x + 0.5 - 16, dy = y + 0.5 - 16;
+Canvas DemoIconPicture(int32_t size) {
+  // Drawn on a 32-unit grid whatever the size; the disc's edge stays one pixel soft.
+  const double unit = 32.0 / size;
+  Canvas c(size, size);
+  for (int32_t y = 0; y < size; ++y) {
+    for (int32_t x = 0; x < size; ++x) {
+      const double dx = (x + 0.5) * unit - 16, dy = (y + 0.5) * unit - 16;
       const double r = Sqrt(dx * dx + dy * dy);
       Rgb colour = Mix(Hex(0x301030), Hex(0x08040C), Clamp(r / 22, 0.0, 1.0));
-      const double cover = Clamp(12.5 - r, 0.0, 1.0);
+      const double cover = Clamp((12.5 - r) / unit, 0.0, 1.0);
       const double light =
           Clamp(1.0 - Sqrt((dx + 4) * (dx + 4) + (dy + 4) * (dy + 4)) / 16, 0.0, 1.0);
       colour = Mix(colour, Mix(Hex(0xB0304A), Hex(0xFFE0A0), light), cover);

@@ -41,7 +41,7 @@ bool Generate(const std::string& outDir, const std::string& sheet, const std::st
     }
     if (!sheet.empty()) {
       images.push_back({"DemoBitmap", veyrun::DemoBitmapPicture()});
-      images.push_back({"DemoIcon", veyrun::DemoIconPicture()});
+      images.push_back({"DemoIcon", veyrun::DemoIconPicture(32)});
       if (!veyrun::WriteSheet(images, sheet, error)) return false;
     }
   }

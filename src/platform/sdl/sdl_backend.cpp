@@ -35,7 +35,8 @@ class SdlHost : public Host {
 struct SdlBackend {
   BackendOptions options;
   SdlHost host;
-  std::vector<uint32_t> iconPixels;  // DemoIcon as 0xAARRGGBB
+  // The large icon as 0xAARRGGBB: task bars of today's screens show more than 32 pixels.
+  std::vector<uint32_t> iconPixels;
 } backend;
 
 // Starts SDL's video, once for the whole run. Its windows have the configuration window's
@@ -56,9 +57,9 @@ const BackendOptions& SdlBackendOptions() {
 }
 
 void SdlSetIcon(SDL_Window* window) {
-  SDL_Surface* icon =
-      SDL_CreateRGBSurfaceFrom(backend.iconPixels.data(), DemoIconSize, DemoIconSize, 32,
-                               DemoIconSize * 4, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000);
+  SDL_Surface* icon = SDL_CreateRGBSurfaceFrom(backend.iconPixels.data(), DemoIconLargeSize,
+                                               DemoIconLargeSize, 32, DemoIconLargeSize * 4,
+                                               0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000);
   if (!icon) return;
   SDL_SetWindowIcon(window, icon);
   SDL_FreeSurface(icon);
@@ -95,7 +96,7 @@ bool OpenSdlBackend(const BackendOptions& options) {
   std::atexit(SDL_Quit);
   backend.options = options;
   // The icon is opaque: every pixel gets full alpha.
-  backend.iconPixels.assign(DemoIcon, DemoIcon + DemoIconSize * DemoIconSize);
+  backend.iconPixels.assign(DemoIconLarge, DemoIconLarge + DemoIconLargeSize * DemoIconLargeSize);
   for (uint32_t& pixel : backend.iconPixels) pixel |= 0xFF000000;
   host = &backend.host;
   displayDriver = SdlDisplayDriver();
