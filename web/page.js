@@ -71,6 +71,18 @@
     FS.writeFile('/' + name, bytes);
   }
 
+  // True where WebGL is drawn by the processor (no graphics processor, or a blocked one):
+  // there SDL's own software renderer costs a fraction of an emulated WebGL's copies.
+  function webglInSoftware() {
+    const gl = document.createElement('canvas').getContext('webgl');
+    if (!gl) return false;
+    const info = gl.getExtension('WEBGL_debug_renderer_info');
+    const name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
+    const lose = gl.getExtension('WEBGL_lose_context');
+    if (lose) lose.loseContext();
+    return /SwiftShader|llvmpipe|softpipe|Software/i.test(name);
+  }
+
   function showMessage(caption, text, details) {
     state.message = { caption: caption, text: text };
     element('message-caption').textContent = caption;
@@ -107,6 +119,7 @@
   };
   Module.preRun = [() => {
     setStatus('Loading…');
+    if (webglInSoftware()) ENV.SDL_RENDER_DRIVER = 'software';
     for (const name of files) {
       addRunDependency(name);
       fetchFile(name)
