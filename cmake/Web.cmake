@@ -4,15 +4,18 @@
 set(VEYRUN_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
 
 # The parts' loops block as they do on a desktop: with Asyncify every wait of the frame
-# clock hands the page's thread back to the browser until the wait is over.
+# clock hands the page's thread back to the browser until the wait is over. libopenmpt
+# never waits, so it is left as it is, smaller and faster. SDL's sound resumes the audio
+# context and calls back into the program through Emscripten's JavaScript helpers named
+# in the other file. (Lists go in files: the shell would expand their $ and *.)
 set_target_properties(veyrun PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VEYRUN_PAGE_DIR})
-# SDL's sound resumes the audio context and calls back into the program through
-# Emscripten's JavaScript helpers of these names (in a file: the shell would expand them).
+file(WRITE ${CMAKE_BINARY_DIR}/asyncify_remove.txt "*OpenMPT*\n*openmpt*\n")
 file(WRITE ${CMAKE_BINARY_DIR}/sdl_js_helpers.txt "$autoResumeAudioContext\n$dynCall\n")
 target_link_options(veyrun PRIVATE
-  -sENVIRONMENT=web -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH -sEXIT_RUNTIME
+  -sENVIRONMENT=web -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  -sASYNCIFY_REMOVE=@${CMAKE_BINARY_DIR}/asyncify_remove.txt
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl_js_helpers.txt
-  --pre-js ${PROJECT_SOURCE_DIR}/web/page.js)
+  -sALLOW_MEMORY_GROWTH -sEXIT_RUNTIME --pre-js ${PROJECT_SOURCE_DIR}/web/page.js)
 set_property(TARGET veyrun APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/page.js)
 
 # The same program: its sources, libraries and definitions are veyrun's. It works on the
