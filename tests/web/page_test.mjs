@@ -7,7 +7,7 @@
 // playwright-core comes from $VEYRUN_PLAYWRIGHT (a node_modules folder), put there by
 // scripts/web-test; the browser is the chromium on the PATH.
 import { execFileSync } from 'node:child_process';
-import { mkdtemp, readFile, rm, copyFile } from 'node:fs/promises';
+import { mkdtemp, readFile, readdir, rm, copyFile } from 'node:fs/promises';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 import os from 'node:os';
@@ -76,6 +76,21 @@ async function waitFor(page, test, seconds) {
     await new Promise(resolve => setTimeout(resolve, 50));
   }
   return null;
+}
+
+// CPU seconds so far of every process of the browser (they all name its profile folder).
+async function browserCpuSeconds() {
+  let ticks = 0;
+  for (const pid of (await readdir('/proc')).filter(name => /^\d+$/.test(name))) {
+    try {
+      if (!(await readFile(`/proc/${pid}/cmdline`, 'utf8')).includes(profile)) continue;
+      const fields = (await readFile(`/proc/${pid}/stat`, 'utf8')).split(') ')[1].split(' ');
+      ticks += Number(fields[11]) + Number(fields[12]);  // utime and stime
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return ticks / 100;
 }
 
 // Opens the page, waits for the configuration window and presses its GO! button.
@@ -159,6 +174,10 @@ try {
       console.log(`  first screen of the demo ${Math.round(now.firstFrameAt - clickedAt)} ms` +
         ' after the click on GO!');
     }
+    const cpu = await browserCpuSeconds();
+    await page.waitForTimeout(5000);
+    console.log(`  CPU while playing: ${Math.round((await browserCpuSeconds() - cpu) / 5 * 100)}%` +
+      ' of one core, all of the browser\'s processes');
     const shot = await page.locator('#canvas').screenshot();
     const blocks = await layout(page, shot, null);
     check(Math.max(...blocks) > 0.1, 'the canvas shows a picture, not black');
