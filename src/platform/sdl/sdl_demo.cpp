@@ -35,6 +35,7 @@ struct DemoWindow {
   ScaleMode scale = ScaleMode::Fit;
   Filter filter = Filter::Nearest;
   bool fullscreen = true;
+  bool hostSwitchesFullscreen = false;         // the environment's own controls and Alt+Enter do
   bool opened = false;                         // the window has been opened in this run
   uint32_t windowWidth = 0, windowHeight = 0;  // when not full screen; 0: a whole multiple
   std::string note;
@@ -228,7 +229,9 @@ const char* FilterNote(Filter filter) {
   return "";
 }
 
-void ToggleFullscreen() {
+// Switches the window only; its new size comes back as a window event, which redraws. So
+// the environment may call this from its own controls while the demo is busy elsewhere.
+void SwitchFullscreen() {
   // From the window's state: a browser also leaves full screen by itself.
   demo.fullscreen = !(SDL_GetWindowFlags(demo.window) & SDL_WINDOW_FULLSCREEN);
   if (demo.fullscreen && !SdlHostSizesWindow()) {
@@ -240,7 +243,6 @@ void ToggleFullscreen() {
   }
   SDL_SetWindowFullscreen(demo.window, demo.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   SizeWindowToScreen();
-  Redraw();
 }
 
 // The viewing keys; every key is also "some other key" to the demo.
@@ -249,7 +251,10 @@ void ViewingKey(const SDL_KeyboardEvent& key) {
   switch (key.keysym.sym) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-      if (key.keysym.mod & KMOD_ALT) ToggleFullscreen();
+      if ((key.keysym.mod & KMOD_ALT) && !demo.hostSwitchesFullscreen) {
+        SwitchFullscreen();
+        Redraw();
+      }
       break;
     case SDLK_F10:
       demo.scale = NextScaleMode(demo.scale);
@@ -324,7 +329,7 @@ bool SdlDemoOpen(const std::string& title, std::string* error) {
   ImGui::SetCurrentContext(demo.overlay);
   SdlImGuiInit(demo.renderer, 20, demo.pixelScale);
   SDL_ShowWindow(demo.window);
-  SdlHostDemoOpened(ToggleFullscreen);
+  demo.hostSwitchesFullscreen = SdlHostDemoOpened(SwitchFullscreen);
   Redraw();
   return true;
 }

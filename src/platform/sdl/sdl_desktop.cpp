@@ -20,7 +20,9 @@ bool SdlHostSizesWindow() {
   return false;
 }
 
-void SdlHostDemoOpened(void (*)()) {}
+bool SdlHostDemoOpened(void (*)()) {
+  return false;
+}
 
 void SdlHostAwaitRefresh() {}
 

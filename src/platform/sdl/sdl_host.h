@@ -18,9 +18,11 @@ void SdlHostMessage(const char* text, const char* caption);
 void SdlHostWindowOpening(bool demo);
 // True when the environment sizes the demo window (the page lays out its canvas).
 bool SdlHostSizesWindow();
-// The demo window is open; toggleFullscreen switches it in and out of full screen, and
-// may be called from the environment's own controls.
-void SdlHostDemoOpened(void (*toggleFullscreen)());
+// The demo window is open; switchFullscreen takes it in and out of full screen, and may
+// be called at any time, as it draws nothing. True when the environment calls it itself,
+// from its own controls and for Alt+Enter (a browser grants full screen only to a
+// handler of the viewer's own input).
+bool SdlHostDemoOpened(void (*switchFullscreen)());
 // Waits until the display can take the next screen: nothing where the renderer waits for
 // the vertical blank itself, the next animation frame in a page.
 void SdlHostAwaitRefresh();

@@ -5,6 +5,8 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cstring>
+
 #include "platform/sdl/sdl_host.h"
 
 namespace orvik {
@@ -19,7 +21,7 @@ class PageClock : public MonotonicClock {
 };
 
 struct Page {
-  void (*toggleFullscreen)() = nullptr;
+  void (*switchFullscreen)() = nullptr;
 } page;
 
 EM_JS(void, PageMessage, (const char* text, const char* caption),
@@ -58,10 +60,16 @@ EM_JS(uint32_t, PageOutputLatency, (uint32_t rate), {
   return Math.round(((context.baseLatency || 0) + (context.outputLatency || 0)) * rate);
 });
 
-// The page's full-screen button, as an event the browser lets ask for full screen.
+// The page's full-screen button and Alt+Enter, handled in the events themselves: the
+// browser grants full screen only there.
 EM_BOOL FullscreenClicked(int, const EmscriptenMouseEvent*, void*) {
-  if (page.toggleFullscreen) page.toggleFullscreen();
+  page.switchFullscreen();
   return EM_TRUE;
+}
+
+EM_BOOL KeyDown(int, const EmscriptenKeyboardEvent* key, void*) {
+  if (key->altKey && !key->repeat && std::strcmp(key->key, "Enter") == 0) page.switchFullscreen();
+  return EM_FALSE;  // SDL reads the key as well
 }
 
 }  // namespace
@@ -83,9 +91,11 @@ bool SdlHostSizesWindow() {
   return true;
 }
 
-void SdlHostDemoOpened(void (*toggleFullscreen)()) {
-  page.toggleFullscreen = toggleFullscreen;
+bool SdlHostDemoOpened(void (*switchFullscreen)()) {
+  page.switchFullscreen = switchFullscreen;
   emscripten_set_click_callback("#fullscreen", nullptr, EM_FALSE, FullscreenClicked);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, KeyDown);
+  return true;
 }
 
 void SdlHostAwaitRefresh() {
