@@ -60,6 +60,7 @@ const base = `http://127.0.0.1:${server.address().port}`;
 const profile = await mkdtemp(path.join(os.tmpdir(), 'veyrun-chromium-'));
 const scratch = await mkdtemp(path.join(os.tmpdir(), 'veyrun-page-test-'));
 const context = await chromium.launchPersistentContext(profile, {
+  acceptDownloads: true,
   executablePath: execFileSync('sh', ['-c', 'command -v chromium']).toString().trim(),
   headless: true,
   chromiumSandbox: process.getuid() !== 0,
@@ -181,6 +182,25 @@ try {
     const shot = await page.locator('#canvas').screenshot();
     const blocks = await layout(page, shot, null);
     check(Math.max(...blocks) > 0.1, 'the canvas shows a picture, not black');
+
+    // The viewing keys and the page's controls while the demo plays.
+    const fullscreen = () => page.evaluate(() => document.fullscreenElement?.id || '');
+    await page.click('#fullscreen');
+    await page.waitForTimeout(500);
+    const entered = await fullscreen();
+    await page.keyboard.press('Alt+Enter');
+    await page.waitForTimeout(500);
+    check(entered === 'canvas' && await fullscreen() === '',
+      'the Full screen button takes the canvas full screen and Alt+Enter back');
+    const download = page.waitForEvent('download', { timeout: 5000 }).catch(() => null);
+    await page.keyboard.press('F12');
+    const saved = await download;
+    check(saved !== null && /^veyrun-\d{3}\.png$/.test(saved.suggestedFilename()),
+      'F12 offers the screenshot as a download');
+    await page.keyboard.press('Escape');
+    const ended = await waitFor(page, s => s.phase === 'ended', 10);
+    check(ended !== null && ended.status === 0 && await page.locator('#again').isVisible(),
+      'Escape ends the demo with status 0 and the page offers to play it again');
     check(errors.length === 0, `no console errors (${errors.join(' | ')})`);
     await page.close();
   }
