@@ -32,10 +32,13 @@ const char* const usage =
     "  --mode TEXT         preselect the display mode TEXT, e.g. 640x480x16 or\n"
     "                      \"640x480x16 interlaced\"\n"
     "  --go                press GO! at once\n"
+    "  --loop              play the demo again from the start each time it ends, until\n"
+    "                      Escape\n"
     "  --window            show the demo in a window instead of full screen\n"
     "  --scale MODE        how the screen fills the display: fit (default), integer,\n"
     "                      integer-height or stretch\n"
-    "  --filter NAME       how it is sampled: nearest (default), sharp-bilinear or linear\n"
+    "  --filter NAME       how it is sampled: sharp-bilinear (default: even pixels at any\n"
+    "                      size), nearest or linear\n"
     "  --no-config         neither read nor keep the remembered choices (below)\n"
     "  --headless          no windows: the log on standard output, no sound\n"
     "                      (also chosen when no display can be opened)\n"
@@ -45,15 +48,25 @@ const char* const usage =
     "  --rgb555            16-bit modes use the 555 pixel layout instead of 565\n"
     "  --offer-modes LIST  the display offers exactly these modes, e.g. 320x240x32,640x480x16\n"
     "  --sync-log FILE     one line per frame pump call: call number, drawn (0 or 1),\n"
-    "                      song position, row, clock in ms\n"
+    "                      song position, row, clock in ms, part (1 to 6)\n"
     "  --position N        start the music at song position N (0 to 255)\n"
     "\n"
     "Keys in the configuration window: Tab and Shift+Tab move between the controls, Space\n"
     "presses the one with the focus, Enter presses GO! (or the focused button); in an open\n"
     "list the arrow keys and Enter choose, Escape closes it.\n"
-    "Keys while the demo runs: Escape ends it; Alt+Enter switches between full screen\n"
-    "and a window; F10 cycles the scaling and F11 the filter; F12 saves a screenshot\n"
-    "(veyrun-NNN.png in the working directory).\n"
+    "\n"
+    "Keys while the demo runs:\n"
+    "  Escape              end it\n"
+    "  Space               pause, and play on\n"
+    "  Left, Page Up       the previous song position\n"
+    "  Right, Page Down    the next song position\n"
+    "  Home                the demo from its beginning\n"
+    "  + and -             the music louder and softer, in 16 steps; M mutes it\n"
+    "  Tab or I            show or hide the information: song position and row, frames\n"
+    "                      drawn and skipped per second, mode, scaling, filter, sound\n"
+    "  Alt+Enter           switch between full screen and a window\n"
+    "  F10, F11            cycle the scaling, the filter\n"
+    "  F12                 save a screenshot, veyrun-NNN.png in the working directory\n"
     "\n"
     "Remembered choices: a run with windows that ends well keeps the display mode, Use MMX,\n"
     "the sound setup, the scaling, the filter, the window's size and full screen in\n"
@@ -98,8 +111,9 @@ struct Options {
 std::FILE* syncLog = nullptr;
 
 void WriteSyncLine(int32_t drawn) {
-  std::fprintf(syncLog, "%u %d %u %u %u\n", orvik::frameClock.framePumpCalls, drawn,
-               orvik::MusicPosition(), orvik::MusicRow(), orvik::frameClock.clockNow);
+  std::fprintf(syncLog, "%u %d %u %u %u %d\n", orvik::frameClock.framePumpCalls, drawn,
+               orvik::MusicPosition(), orvik::MusicRow(), orvik::frameClock.clockNow,
+               orvik::playState.part + 1);
 }
 
 [[noreturn]] void BadOption(const std::string& text) {
@@ -174,6 +188,8 @@ Options ParseOptions(int argc, char** argv, Options options) {
       }
     } else if (name == "--go") {
       options.driver.pressGo = true;
+    } else if (name == "--loop") {
+      options.driver.loop = true;
     } else if (name == "--window") {
       options.backend.window = true;
     } else if (name == "--scale") {
@@ -232,6 +248,7 @@ Options ParseOptions(int argc, char** argv, Options options) {
   }
   options.capturing = !options.capture.videoFile.empty() || !options.capture.hashesFile.empty() ||
                       !options.capture.wavFile.empty();
+  if (options.capturing && options.driver.loop) BadOption("a capture has an end: no --loop");
   const orvik::CaptureOptions& video = options.capture;
   if ((video.scale != 0 || video.lossless || video.fps != 0 || video.crop) &&
       video.videoFile.empty()) {

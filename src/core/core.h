@@ -93,6 +93,7 @@ struct DriverOptions {
   bool captureSound = false;   // the kit renders only when asked to (SoundOptionCapture)
   bool useMmx = false;         // "Use MMX" ticked from the start, where the processor has it
   std::optional<AudioSetup> soundSetup = std::nullopt;  // the sound setup of an earlier run
+  bool loop = false;  // after the last part the demo plays again, until Escape
 };
 
 // ---- The configuration window (the first half of FrameworkInit) ----
@@ -179,10 +180,12 @@ bool WriteChoicesFile(const std::string& path, const RememberedChoices& choices,
 
 // ---- The driver ----
 
-// One part of the demo: its loader, run during start-up, and the two steps that RunPart
-// takes on every tick of the frame clock until the song reaches endPosition.
+// One part of the demo: its loader, run during start-up, its beginning, each time it starts
+// to play, and the two steps that RunPart takes on every tick of the frame clock until the
+// song reaches endPosition. Its stretch of the song starts where the one before it ends.
 struct PartSlot {
   void (*load)();
+  void (*begin)();  // puts the part's record back as its loader left it
   void (*tick)(uint32_t position, uint32_t row);       // every tick, drawn or not; may be null
   uint32_t* (*draw)(uint32_t position, uint32_t row);  // a drawn tick: the frame to present
   uint32_t endPosition;                                // the first song position of the next part
@@ -191,7 +194,33 @@ constexpr int32_t PartCount = 6;
 
 // Plays one part from the frame clock's reset until the song reaches its end position:
 // on every tick the song's position and row, then the tick; on a drawn tick the frame.
-void RunPart(const PartSlot& part);
+// A seek forward moves the song on under it; one back ends it at once, returning true.
+bool RunPart(const PartSlot& part);
+// The part whose stretch of the song holds the position; PartCount past the last one.
+int32_t PartAt(const PartSlot (&parts)[PartCount], uint32_t position);
+// The parts in order, each from its beginning; after a seek back the sequence goes on at
+// the part that owns the new position, and looping, the end goes back to the start.
+void PlayParts(const PartSlot (&parts)[PartCount], bool loop);
+// Where the parts stand.
+struct PlayState {
+  int32_t part = -1;        // the index of the part whose runner runs, -1 outside them
+  int32_t seekTarget = -1;  // the song position a seek key asked for, -1 while none waits
+};
+extern PlayState playState;
+
+// ---- The viewer's controls while the parts play ----
+
+// A key of the demo window beyond Escape and the close box: Space holds the music and the
+// frame clock until it is pressed again, the seek keys ask the driver for another song
+// position (playState.seekTarget), + and - step the music's volume and M mutes it; each shows a
+// note.
+void ViewerKey(HostEvent key);
+// The music's level as the viewer set it: 0..64, 0 while muted.
+int32_t ViewerVolume();
+// Once the music and the frame clock run: the mode and the sound output for the overlay.
+void ViewerStart();
+// On every tick, after the frame pump: the overlay's figures, drawn or skipped counted.
+void ViewerTick(uint32_t position, uint32_t row, int32_t drawn);
 
 // The whole run, from the configuration window to the end of the last part: returns the
 // exit status of a complete run, 0. The other ends of the run end the process themselves:

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -8,20 +9,47 @@
 
 namespace orvik {
 
+PlayState playState;
+
 namespace {
 
+// What PlayParts plays, for the seeks taken in its parts.
+struct Playing {
+  const PartSlot (*parts)[PartCount] = nullptr;
+  bool loop = false;
+} playing;
+
 // The song position reported is the one being heard, which follows a jump only once the
-// sound already queued has played: wait for it (a second at most), so that the parts
-// before the start position do not draw in the meantime.
+// sound already queued has played: wait for it (two seconds at most, longer than any
+// device's buffer), so that the parts before the position do not draw in the meantime.
 void StartAtPosition(uint32_t position) {
   MusicSetPosition(position);
-  for (int32_t waited = 0; waited < 1000 && MusicPosition() != position; ++waited) {
+  for (int32_t waited = 0; waited < 2000 && !SoundPositionHeard(); ++waited) {
     WaitMilliseconds(1);
   }
   if (MusicPosition() != position) {
     std::fprintf(stderr, "veyrun: the song has no position %u; it plays on from %u\n", position,
                  MusicPosition());
   }
+}
+
+// The viewer's seek: the song goes to the position asked for (past the last part, to its
+// end, or looping, to the start) and a note says where. True when that is no later than
+// the position heard before, so that the part that owns it must start again.
+bool TakeSeek() {
+  const uint32_t end = (*playing.parts)[PartCount - 1].endPosition;
+  const uint32_t from = MusicPosition();
+  uint32_t position = std::min(uint32_t(playState.seekTarget), end);
+  if (position == end && playing.loop) position = 0;
+  playState.seekTarget = -1;
+  StartAtPosition(position);
+  const int32_t part = PartAt(*playing.parts, position);
+  if (part < PartCount) {
+    char note[48];
+    std::snprintf(note, sizeof note, "Position %u, part %d", position, part + 1);
+    host->ShowNote(note);
+  }
+  return position <= from;
 }
 
 // Should the device refuse to play, the silent device plays instead: the song must go
@@ -42,15 +70,46 @@ void StartMusic() {
 
 }  // namespace
 
-void RunPart(const PartSlot& part) {
+bool RunPart(const PartSlot& part) {
   FrameClockReset();
   while (MusicPosition() < part.endPosition) {
+    if (playState.seekTarget >= 0) {
+      if (TakeSeek()) return true;
+      continue;
+    }
     const uint32_t position = MusicPosition();
     const uint32_t row = MusicRow();
     if (part.tick != nullptr) part.tick(position, row);
-    if (!FramePump()) continue;
-    PresentFrame(part.draw(position, row));
+    const int32_t drawn = FramePump();
+    ViewerTick(position, row, drawn);
+    if (drawn) PresentFrame(part.draw(position, row));
   }
+  return false;
+}
+
+int32_t PartAt(const PartSlot (&parts)[PartCount], uint32_t position) {
+  int32_t part = 0;
+  while (part < PartCount && position >= parts[part].endPosition) ++part;
+  return part;
+}
+
+void PlayParts(const PartSlot (&parts)[PartCount], bool loop) {
+  playing = {&parts, loop};
+  int32_t part = 0;
+  while (part < PartCount) {
+    playState.part = part;
+    parts[part].begin();
+    if (RunPart(parts[part])) {
+      part = PartAt(parts, MusicPosition());
+    } else if (part == PartCount - 1 && loop) {
+      StartAtPosition(0);
+      part = 0;
+    } else {
+      ++part;
+    }
+  }
+  playState.part = -1;
+  playing = {};
 }
 
 int32_t RunDemo(const PartSlot (&parts)[PartCount], const DriverOptions& options) {
@@ -66,7 +125,8 @@ int32_t RunDemo(const PartSlot (&parts)[PartCount], const DriverOptions& options
   StartMusic();
   if (options.startPosition >= 0) StartAtPosition(uint32_t(options.startPosition));
   FrameClockStart(30);
-  for (const PartSlot& part : parts) RunPart(part);
+  ViewerStart();
+  PlayParts(parts, options.loop);
   DisplayRelease();
   Shutdown();
   return 0;

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "core/core.h"
 #include "display/display.h"
 #include "music/music.h"
@@ -6,8 +8,9 @@
 namespace orvik {
 
 void AbortDemo() {
-  // The volume never reaches 0: the fade stops at 1 and playback is stopped instead.
-  for (int32_t volume = 63; volume >= 1; --volume) {
+  // The volume never reaches 0: the fade stops at 1 and playback is stopped instead. It
+  // fades from where the viewer has set it, never louder.
+  for (int32_t volume = std::min(63, ViewerVolume() - 1); volume >= 1; --volume) {
     SoundSetMusicVolume(playHandle, volume);
     WaitMilliseconds(5);
   }

@@ -76,7 +76,7 @@ void DisplayRelease();
 // Frees the frame block and clears the frame pointers (Shutdown and the abort path).
 void ReleaseFrames();
 // Handles one message of the demo window: Escape requests the abort, a close ends the
-// process at once with status 0, everything else is ignored.
+// process at once with status 0, the viewer's keys go to ViewerKey, any other is ignored.
 void DemoWindowProc(const HostMessage& message);
 
 // The frame clock and pump: milliseconds from the high-resolution counter, wrapping at 2^32.
@@ -91,6 +91,9 @@ struct FrameClock {
   uint32_t framePumpCalls = 0;  // FramePump calls since the run began; the current call's number
   // Called at the end of every FramePump call that returns, with its result (the sync log).
   void (*framePumpObserver)(int32_t drawn) = nullptr;
+  // Pauses: the counter when the latest hold began, and the counts of every hold so far,
+  // which the readings leave out.
+  uint64_t heldSince = 0, heldCounts = 0;
 };
 extern FrameClock frameClock;
 // Hundredths of a second since start or reset, set by every pump call; part three reads it.
@@ -99,6 +102,10 @@ extern uint32_t elapsedCentis;
 void ReadClock();
 void FrameClockStart(uint8_t ticksPerSecond);  // once, right after the music starts
 void FrameClockReset();                        // by every runner before its first tick
+// A pause: from the hold to the release the clock stands still, so that the tick after it
+// is neither late nor early and the time the parts follow goes on where it stopped.
+void FrameClockHold();
+void FrameClockRelease();
 // Once per tick by every runner: 1 = draw this tick, 0 = skip. Runs the abort on Escape.
 int32_t FramePump();
 void WaitMilliseconds(uint32_t n);

@@ -80,7 +80,10 @@ void DemoWindowProc(const HostMessage& message) {
       break;
     case HostEvent::Close:
       EndProcess(0);
+    case HostEvent::KeyOther:
+      break;
     default:
+      ViewerKey(message.event);
       break;
   }
 }

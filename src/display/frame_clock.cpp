@@ -10,6 +10,12 @@ uint32_t elapsedCentis = 0;
 
 namespace {
 
+// A pause holds the clock: the counts it stood still are left out of every reading.
+struct ClockHold {
+  uint64_t since = 0;   // the counter when the hold began
+  uint64_t counts = 0;  // the counts of every hold so far
+} hold;
+
 // Milliseconds of a counter value, wrapping at 2^32. fmod keeps the conversion in
 // range however large the product grows.
 uint32_t CounterToMs(uint64_t counter, double msPerCount) {
@@ -24,7 +30,16 @@ void IdleFor(uint32_t ms) {
 }  // namespace
 
 void ReadClock() {
-  frameClock.clockNow = CounterToMs(hostClock->Counter(), frameClock.msPerTick);
+  frameClock.clockNow =
+      CounterToMs(hostClock->Counter() - frameClock.heldCounts, frameClock.msPerTick);
+}
+
+void FrameClockHold() {
+  frameClock.heldSince = hostClock->Counter();
+}
+
+void FrameClockRelease() {
+  frameClock.heldCounts += hostClock->Counter() - frameClock.heldSince;
 }
 
 void FrameClockStart(uint8_t ticksPerSecond) {

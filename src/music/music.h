@@ -53,6 +53,9 @@ void SoundGetPlayStatus(uint32_t handle, MusicStatus* status);  // what is heard
 bool SoundSongEnded(uint32_t handle);  // it ran out of things to play (not stopped by a call)
 void SoundSetMusicVolume(uint32_t handle, int32_t volume);  // 0..64, 64 full; at once
 void SoundSetPosition(uint32_t handle, int32_t position);   // row 0 of that position
+// True once the sound from the latest SoundSetPosition on is being heard (before that the
+// status still tells of the sound queued ahead of the jump).
+bool SoundPositionHeard();
 void SoundStopModule(uint32_t handle);
 void SoundStopBackground();                 // pauses the device; its thread renders no more
 void SoundFreeModule(SoundModule* module);  // stops it first if it is playing
@@ -61,6 +64,8 @@ const char* SoundVersionBanner();  // names the library that plays the music and
 
 void SoundRenderOffline(int16_t* stereo, uint32_t frames);  // capture mode: interleaved stereo
 uint32_t SoundMixRate();  // frames per second of the open output, 0 when closed
+// The output as the viewer knows it: the device, its rate and buffer; "No sound" for none.
+std::string SoundOutputText();
 // Seconds from the start of the song to row 0 of that position as the module plays it; the
 // whole song's length for a position past its end. For progress figures; -1 without a module.
 double SoundPositionTime(SoundModule* module, uint32_t position);

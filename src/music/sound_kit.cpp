@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <libopenmpt/libopenmpt.hpp>
@@ -55,6 +56,7 @@ struct Kit {
   Mode mode = Mode::Closed;
   AudioOutput* device = nullptr;  // null in capture mode
   uint32_t rate = 0, period = 0;  // period: frames per device callback
+  std::string output;             // the device as the viewer knows it
   bool mono = false;
   int32_t interpolation = 2;  // filter taps, taken from the setup at SoundInit
 
@@ -83,6 +85,7 @@ struct Kit {
   std::deque<Stamp> pending;  // stamps not yet heard, after the one being heard
   Stamp heardStamp{};
   uint64_t lastHeard = 0;
+  uint64_t jumpFrame = 0;  // where the sound of the latest SoundSetPosition begins
   uint32_t nextHandle = 1;
 };
 
@@ -240,6 +243,7 @@ void ClearStatus() {
   kit.pending.clear();
   kit.heardStamp = Stamp{};
   kit.lastHeard = 0;
+  kit.jumpFrame = 0;
 }
 
 // Ends the playback; the caller holds the lock.
@@ -357,14 +361,17 @@ int32_t SoundInit() {
     kit.mode = Mode::Capture;
     kit.rate = setup.rate;
     kit.period = 0;
+    kit.output = "rendered with the capture";
     return 1;
   }
   const std::string choice = ChosenDevice(setup);
   AudioOutput* device = audioOutput;
   std::string name = choice == DefaultDevice ? "" : choice;
+  kit.output = choice;
   if (kit.silentNext || choice == NoSound) {
     device = SilentOutput();
     name.clear();
+    kit.output = NoSound;
   }
   if (!device) {
     kit.error = "no sound output device";
@@ -471,8 +478,13 @@ void SoundSetPosition(uint32_t handle, int32_t position) {
   if (handle && handle == kit.handle) {
     kit.player->set_position_order_row(position, 0);
     StampPlayer(kit.rendered, kit.last.loops);
+    kit.jumpFrame = kit.rendered;
   }
   UnlockDevice();
+}
+
+bool SoundPositionHeard() {
+  return HeardFrame() >= kit.jumpFrame;
 }
 
 void SoundStopModule(uint32_t handle) {
@@ -517,6 +529,15 @@ void SoundRenderOffline(int16_t* stereo, uint32_t frames) {
 
 uint32_t SoundMixRate() {
   return kit.rate;
+}
+
+std::string SoundOutputText() {
+  if (kit.mode != Mode::Device || kit.output == NoSound) return kit.output;
+  char figures[96];
+  std::snprintf(figures, sizeof figures, ", %u Hz %s, buffer %u frames (%u ms)", kit.rate,
+                kit.mono ? "mono" : "stereo", kit.period,
+                kit.rate ? uint32_t(uint64_t(kit.period) * 1000 / kit.rate) : 0);
+  return kit.output + figures;
 }
 
 double SoundPositionTime(SoundModule* module, uint32_t position) {

@@ -10,7 +10,8 @@ namespace veyrun {
 
 namespace {
 PartFiveState partFive;
-}
+PartFiveState partFiveLoaded;  // as the loader left it; each entry starts from it
+}  // namespace
 
 void PartFiveLoad(PartFiveState& state) {
   LoadEntryImage(EntryId::Head, &state.head);
@@ -25,6 +26,11 @@ void PartFiveLoad(PartFiveState& state) {
 
 void PartFiveLoad() {
   PartFiveLoad(partFive);
+  partFiveLoaded = partFive;
+}
+
+void PartFiveBegin() {
+  partFive = partFiveLoaded;
 }
 
 void PartFiveTick(uint32_t position, uint32_t row) {

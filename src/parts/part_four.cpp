@@ -10,7 +10,8 @@ namespace veyrun {
 
 namespace {
 PartFourState partFour;
-}
+PartFourState partFourLoaded;  // as the loader left it; each entry starts from it
+}  // namespace
 
 void PartFourLoad(PartFourState& state) {
   LoadEntryMesh(EntryId::Mesh, &state.mesh);
@@ -22,6 +23,11 @@ void PartFourLoad(PartFourState& state) {
 
 void PartFourLoad() {
   PartFourLoad(partFour);
+  partFourLoaded = partFour;
+}
+
+void PartFourBegin() {
+  partFour = partFourLoaded;
 }
 
 void PartFourTick(uint32_t, uint32_t row) {

@@ -17,6 +17,7 @@ namespace {
 
 using orvik::Pi;
 PartOneState partOne;
+PartOneState partOneLoaded;  // as the loader left it; each entry starts from it
 
 // Person and role image of each credits position, 1 to 4.
 struct Credit {
@@ -164,6 +165,11 @@ void PartOneLoad(PartOneState& state) {
 
 void PartOneLoad() {
   PartOneLoad(partOne);
+  partOneLoaded = partOne;
+}
+
+void PartOneBegin() {
+  partOne = partOneLoaded;
 }
 
 void PartOneTick(uint32_t position, uint32_t) {

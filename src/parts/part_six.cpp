@@ -10,7 +10,8 @@ namespace veyrun {
 
 namespace {
 PartSixState partSix;
-}
+PartSixState partSixLoaded;  // as the loader left it; each entry starts from it
+}  // namespace
 
 void PartSixLoad(PartSixState& state) {
   BuildPartSixTables(state);
@@ -23,6 +24,11 @@ void PartSixLoad(PartSixState& state) {
 
 void PartSixLoad() {
   PartSixLoad(partSix);
+  partSixLoaded = partSix;
+}
+
+void PartSixBegin() {
+  partSix = partSixLoaded;
 }
 
 uint32_t* PartSixDraw(uint32_t position, uint32_t row) {

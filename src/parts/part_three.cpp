@@ -16,6 +16,7 @@ namespace {
 
 using orvik::Pi;
 PartThreeState partThree;
+PartThreeState partThreeLoaded;  // as the loader left it; each entry starts from it
 constexpr int32_t FlowerWidth = EntryOf(EntryId::Flower1).width;
 constexpr int32_t FlowerLanded =
     orvik::WorkHeight - EntryOf(EntryId::Flower1).height;  // on the bottom edge
@@ -131,6 +132,11 @@ void PartThreeLoad(PartThreeState& state) {
 
 void PartThreeLoad() {
   PartThreeLoad(partThree);
+  partThreeLoaded = partThree;
+}
+
+void PartThreeBegin() {
+  partThree = partThreeLoaded;
 }
 
 // The clock as the last pump left it: on the first pass, the previous part's last pump.

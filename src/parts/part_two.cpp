@@ -13,6 +13,7 @@ namespace veyrun {
 namespace {
 
 PartTwoState partTwo;
+PartTwoState partTwoLoaded;  // as the loader left it; each entry starts from it
 constexpr double RandUnit = 3.0518509447574615e-05;  // about 1 / 32767
 
 }  // namespace
@@ -70,6 +71,11 @@ void PartTwoLoad(PartTwoState& state) {
 
 void PartTwoLoad() {
   PartTwoLoad(partTwo);
+  partTwoLoaded = partTwo;
+}
+
+void PartTwoBegin() {
+  partTwo = partTwoLoaded;
 }
 
 void PartTwoTick(uint32_t, uint32_t) {

@@ -106,12 +106,32 @@ enum class HostEvent {
   AudioConfigClicked,
   ModeChosen,  // index holds the chosen entry of ConfigView::modes
   KeyEscape,
+  // The viewer's keys in the demo window.
+  KeyPause,     // Space: pause, or play on
+  KeyPrevious,  // Left, Page Up: the song position before this one
+  KeyNext,      // Right, Page Down: the song position after this one
+  KeyRestart,   // Home: the demo from its beginning
+  KeyLouder,    // +
+  KeySofter,    // -
+  KeyMute,      // M: mute, or sound again
   KeyOther,
 };
 
 struct HostMessage {
   HostEvent event;
   int32_t index;
+};
+
+// What the information overlay of the demo window shows besides the host's own scaling
+// and filter.
+struct PlayInfo {
+  uint32_t position = 0, row = 0;                     // the song's
+  int32_t part = 0;                                   // the part that plays, 1 to 6
+  uint32_t drawnPerSecond = 0, skippedPerSecond = 0;  // ticks of the clock's last second
+  std::string mode;                                   // "640x480x16 interlaced"
+  std::string sound;                                  // the sound device and its buffer
+  int32_t volume = 64;                                // the music's, 0..64
+  bool muted = false, paused = false;
 };
 
 class Host {
@@ -133,6 +153,9 @@ class Host {
   // the presented image, never into the frames. Given before the demo window opens, it
   // shows once the window does.
   virtual void ShowNote(const std::string& text) = 0;
+  // The figures of the information overlay (Tab or I shows and hides it), given on every
+  // tick; drawn, like the notes, on the presented image only. A host without one ignores it.
+  virtual void ShowPlayInfo(const PlayInfo& info) { (void)info; }
   // A modal box of the text (its lines as given) and the caption, null for the host's
   // default; it returns once the viewer has closed it. Called through ShowMessage, which
   // also writes it to standard error.
