@@ -20,8 +20,8 @@ struct BackendOptions {
   std::string framesDir;             // headless: one PNG per presented screen into this folder
   bool hash = false;                 // headless: a running hash of the presented screens
   ScaleMode scale = ScaleMode::Fit;  // SDL2: how the screen fills the window (--scale)
-  Filter filter = Filter::Nearest;   // SDL2: how it is sampled (--filter)
-  std::string screenshotDir;         // SDL2: where F12 saves; empty: the working directory
+  Filter filter = Filter::SharpBilinear;  // SDL2: how it is sampled (--filter)
+  std::string screenshotDir;              // SDL2: where F12 saves; empty: the working directory
   // SDL2: the window's size (logical pixels); 0: the largest whole multiple of the picture.
   uint32_t windowWidth = 0, windowHeight = 0;
   // Headless, with framesDir: the count each PNG is numbered by (the frame pump's calls);

@@ -15,8 +15,8 @@ enum class ScaleMode {
 };
 
 enum class Filter {
-  Nearest,        // blocky pixels (default)
-  SharpBilinear,  // nearest to a whole-number multiple, then linear for the rest
+  Nearest,        // blocky pixels, uneven where the scale is not a whole number
+  SharpBilinear,  // nearest to a whole-number multiple, then linear for the rest (default)
   Linear,
 };
 

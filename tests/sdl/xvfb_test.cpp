@@ -369,8 +369,9 @@ TEST_F(XvfbRun, GoRunsTheDemoFullScreenAndEscapeAbortsWithStatusZero) {
       std::string::npos);
 }
 
-// --window: twice the 320 x 240 picture. F12 saves the emulated screen at its own size
-// where the viewer started the program, not in the data folder; F10 shows a note.
+// --window: twice the 320 x 240 picture. F10 shows a note; F12 saves the emulated screen at
+// its own size, without the note, where the viewer started the program (not in the data
+// folder) and says so in a longer note that names the file.
 TEST_F(XvfbRun, WindowedDemoSavesAScreenshotAndEndsNormally) {
   const fs::path start = dir_ / "start";
   fs::create_directories(start);
@@ -382,19 +383,24 @@ TEST_F(XvfbRun, WindowedDemoSavesAScreenshotAndEndsNormally) {
   EXPECT_EQ(Geometry(demo), "640x480");
   // Once the parts run, a frame has been shown.
   WaitFor([&] { return ReadText(dir_ / "sync.txt"); });
-  Key(demo, "F12");
   // F10 puts a short note over the black bar above the 320 x 200 frame.
   EXPECT_EQ(Screenshot(demo, "before.png").Count(12, 12, 300, 38, false), 0);
   Key(demo, "F10");
   const Image note = ScreenshotWhen(
       demo, "note.png", [](const Image& i) { return i.Count(12, 12, 300, 38, false) > 20; });
   EXPECT_GT(note.Count(12, 12, 300, 38, false), 20);
+  EXPECT_EQ(note.Count(300, 12, 440, 38, false), 0);
+  Key(demo, "F12");
+  const Image named = ScreenshotWhen(
+      demo, "named.png", [](const Image& i) { return i.Count(300, 12, 440, 38, false) > 20; });
+  EXPECT_GT(named.Count(300, 12, 440, 38, false), 20) << "the note names the file";
   EXPECT_EQ(Wait(), 0) << ReadText(dir_ / "stderr.txt");
   EXPECT_NE(ReadText(dir_ / "stderr.txt").find("screenshot saved as "), std::string::npos)
       << ReadText(dir_ / "stderr.txt");
   const Image saved = ReadPng(start / "veyrun-001.png");
   EXPECT_EQ(saved.width, 320);
   EXPECT_EQ(saved.height, 240);
+  EXPECT_EQ(saved.Count(0, 0, 320, 20, false), 0) << "no note in the bar above the frame";
 }
 
 // The choices of a run that ended well are offered again: the filter, and a window of the

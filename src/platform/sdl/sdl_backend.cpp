@@ -25,6 +25,7 @@ class SdlHost : public Host {
   void DemoClose() override { SdlDemoClose(); }
   void ShowCursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
   void ShowNote(const std::string& text) override { SdlDemoNote(text); }
+  void ShowPlayInfo(const PlayInfo& info) override { SdlDemoInfo(info); }
 
   void MessageBox(const char* text, const char* caption) override { SdlHostMessage(text, caption); }
 

@@ -1,6 +1,7 @@
 // The demo window: the emulated screen, kept in CPU memory by the emulated driver, shown
 // scaled into a full-screen or resizable window, with the viewing keys (Alt+Enter full
-// screen, F10 scaling, F11 filter, F12 screenshot) and their short on-screen notes.
+// screen, F10 scaling, F11 filter, F12 screenshot, Tab or I the information overlay), the
+// viewer's keys passed on to the demo, and the notes and the overlay over the picture.
 #include <imgui.h>
 
 #include <algorithm>
@@ -21,7 +22,9 @@ namespace orvik {
 
 namespace {
 
-constexpr uint32_t noteMs = 2000;
+constexpr uint64_t noteMs = 3000;  // how long a note shows, its fade included
+constexpr uint64_t fadeMs = 600;
+constexpr uint64_t stillRedrawMs = 40;  // while no screens come, the notes fade at this pace
 
 struct DemoWindow {
   SDL_Window* window = nullptr;
@@ -30,16 +33,19 @@ struct DemoWindow {
   SDL_Texture* prescaled = nullptr;  // sharp-bilinear's whole-number enlargement
   int prescaledW = 0, prescaledH = 0;
   uint32_t width = 0, height = 0;   // of the emulated screen, 0 before a mode is set
-  ImGuiContext* overlay = nullptr;  // draws the notes
+  ImGuiContext* overlay = nullptr;  // draws the notes and the information
   float pixelScale = 1;
   ScaleMode scale = ScaleMode::Fit;
-  Filter filter = Filter::Nearest;
+  Filter filter = Filter::SharpBilinear;
   bool fullscreen = true;
   bool hostSwitchesFullscreen = false;         // the environment's own controls and Alt+Enter do
   bool opened = false;                         // the window has been opened in this run
   uint32_t windowWidth = 0, windowHeight = 0;  // when not full screen; 0: a whole multiple
   std::string note;
   uint64_t noteUntil = 0;  // 0: not shown yet, its time starts when it first is
+  bool infoShown = false;
+  PlayInfo info;
+  uint64_t lastRedraw = 0;
 } demo;
 
 // The texture format that holds the driver's surface bytes as they are.
@@ -78,13 +84,39 @@ void SizeWindowToScreen() {
   demo.windowHeight = uint32_t(h);
 }
 
-void DrawNote() {
-  if (demo.note.empty() || !demo.overlay) return;
-  if (demo.noteUntil == 0) demo.noteUntil = SDL_GetTicks64() + noteMs;
-  if (SDL_GetTicks64() >= demo.noteUntil) {
-    demo.note.clear();
-    return;
-  }
+// A box of text on a dark ground at the top left corner or, bottom set, the bottom left;
+// opacity 0..1.
+void DrawTextBox(const std::string& text, bool bottom, float opacity, float height) {
+  ImDrawList* draw = ImGui::GetForegroundDrawList();
+  const ImVec2 size = ImGui::CalcTextSize(text.c_str());
+  const float top = bottom ? height - 24 - size.y : 12;
+  const auto alpha = [&](int full) { return static_cast<ImU32>(full * opacity); };
+  draw->AddRectFilled(ImVec2(12, top), ImVec2(28 + size.x, top + 12 + size.y),
+                      IM_COL32(0, 0, 0, alpha(180)), 4);
+  draw->AddText(ImVec2(20, top + 6), IM_COL32(255, 255, 255, alpha(255)), text.c_str());
+}
+
+std::string InfoText() {
+  const PlayInfo& i = demo.info;
+  char text[512];
+  std::snprintf(text, sizeof text,
+                "Position %u, row %u, part %d%s\n"
+                "Frames per second: %u drawn, %u skipped\n"
+                "Mode %s, scaling %s, filter %s\n"
+                "Sound: %s\n"
+                "Volume %d/64%s",
+                i.position, i.row, i.part, i.paused ? ", paused" : "", i.drawnPerSecond,
+                i.skippedPerSecond, i.mode.c_str(), ScaleModeName(demo.scale),
+                FilterName(demo.filter), i.sound.c_str(), i.volume, i.muted ? ", muted" : "");
+  return text;
+}
+
+// The note, fading out over its last moments, and the information overlay when it is on.
+void DrawOverlays() {
+  const uint64_t now = SDL_GetTicks64();
+  if (!demo.note.empty() && demo.noteUntil == 0) demo.noteUntil = now + noteMs;
+  if (!demo.note.empty() && now >= demo.noteUntil) demo.note.clear();
+  if ((demo.note.empty() && !demo.infoShown) || !demo.overlay) return;
   ImGui::SetCurrentContext(demo.overlay);
   ImGuiIO& io = ImGui::GetIO();
   int w = 0, h = 0;
@@ -92,10 +124,11 @@ void DrawNote() {
   io.DisplaySize = ImVec2(w / demo.pixelScale, h / demo.pixelScale);
   io.DeltaTime = 1.0f / 30;
   ImGui::NewFrame();
-  ImDrawList* draw = ImGui::GetForegroundDrawList();
-  const ImVec2 size = ImGui::CalcTextSize(demo.note.c_str());
-  draw->AddRectFilled(ImVec2(12, 12), ImVec2(28 + size.x, 24 + size.y), IM_COL32(0, 0, 0, 180), 4);
-  draw->AddText(ImVec2(20, 18), IM_COL32(255, 255, 255, 255), demo.note.c_str());
+  if (!demo.note.empty()) {
+    DrawTextBox(demo.note, false, std::min(1.0f, float(demo.noteUntil - now) / fadeMs),
+                io.DisplaySize.y);
+  }
+  if (demo.infoShown) DrawTextBox(InfoText(), true, 1, io.DisplaySize.y);
   ImGui::Render();
   SdlImGuiRender(demo.renderer);
 }
@@ -133,8 +166,9 @@ void Redraw() {
     }
     SDL_RenderCopy(demo.renderer, source, nullptr, &target);
   }
-  DrawNote();
+  DrawOverlays();
   SDL_RenderPresent(demo.renderer);
+  demo.lastRedraw = SDL_GetTicks64();
 }
 
 // Takes each unlocked screen of the emulated driver into the window.
@@ -173,31 +207,43 @@ class SdlScreen : public ScreenSink {
     Redraw();
   }
 
-  // Saves the last screen shown as the first free veyrun-NNN.png of the screenshot folder.
+  // Saves the last screen shown, as the emulated display holds it (without notes or
+  // overlay), as the first free veyrun-NNN.png of the screenshot folder; a note says so.
   void Screenshot() {
     if (!shown_.base) {
-      std::fprintf(stderr, "veyrun: screenshot not saved: nothing shown yet\n");
+      Report("Screenshot not saved: nothing shown yet");
       return;
     }
     const std::filesystem::path dir = Utf8Path(SdlBackendOptions().screenshotDir);
-    std::string name;
+    std::string name, fileName;
     for (int n = 1; n < 10000 && name.empty(); ++n) {
       char text[32];
       std::snprintf(text, sizeof text, "veyrun-%03d.png", n);
       std::error_code error;
-      if (!std::filesystem::exists(dir / text, error)) name = (dir / text).string();
+      if (!std::filesystem::exists(dir / text, error)) {
+        name = (dir / text).string();
+        fileName = text;
+      }
     }
     std::string error;
-    if (name.empty())
-      std::fprintf(stderr, "veyrun: screenshot not saved: no free file name\n");
-    else if (WriteScreenPng(name, shown_, &error)) {
+    if (name.empty()) {
+      Report("Screenshot not saved: no free file name");
+    } else if (WriteScreenPng(name, shown_, &error)) {
       std::fprintf(stderr, "veyrun: screenshot saved as %s\n", name.c_str());
       SdlHostFileSaved(name.c_str());
-    } else
-      std::fprintf(stderr, "veyrun: screenshot not saved: %s\n", error.c_str());
+      SdlDemoNote("Screenshot saved as " + fileName);
+    } else {
+      Report("Screenshot not saved: " + error);
+    }
   }
 
  private:
+  // On the screen and, with the program's name, on standard error.
+  static void Report(const std::string& text) {
+    std::fprintf(stderr, "veyrun: %s\n", text.c_str());
+    SdlDemoNote(text);
+  }
+
   SurfaceDesc shown_{};  // base is valid until the next mode switch or restore
 };
 
@@ -245,7 +291,34 @@ void SwitchFullscreen() {
   SizeWindowToScreen();
 }
 
-// The viewing keys; every key is also "some other key" to the demo.
+// The viewer's keys that the demo acts on; held down, the seek and volume keys repeat.
+HostEvent DemoKey(const SDL_KeyboardEvent& key) {
+  switch (key.keysym.sym) {
+    case SDLK_SPACE:
+      return key.repeat ? HostEvent::KeyOther : HostEvent::KeyPause;
+    case SDLK_LEFT:
+    case SDLK_PAGEUP:
+      return HostEvent::KeyPrevious;
+    case SDLK_RIGHT:
+    case SDLK_PAGEDOWN:
+      return HostEvent::KeyNext;
+    case SDLK_HOME:
+      return key.repeat ? HostEvent::KeyOther : HostEvent::KeyRestart;
+    case SDLK_PLUS:
+    case SDLK_EQUALS:  // + on the same key, with Shift or without
+    case SDLK_KP_PLUS:
+      return HostEvent::KeyLouder;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+      return HostEvent::KeySofter;
+    case SDLK_m:
+      return key.repeat ? HostEvent::KeyOther : HostEvent::KeyMute;
+    default:
+      return HostEvent::KeyOther;
+  }
+}
+
+// The viewing keys, which only the window acts on; to the demo they are some other key.
 void ViewingKey(const SDL_KeyboardEvent& key) {
   if (key.repeat) return;
   switch (key.keysym.sym) {
@@ -266,6 +339,11 @@ void ViewingKey(const SDL_KeyboardEvent& key) {
       break;
     case SDLK_F12:
       sdlScreen->Screenshot();
+      break;
+    case SDLK_TAB:
+    case SDLK_i:
+      demo.infoShown = !demo.infoShown;
+      Redraw();
       break;
     default:
       break;
@@ -354,11 +432,12 @@ HostMessage SdlDemoPeek() {
     if (e.type == SDL_KEYDOWN) {
       if (e.key.keysym.sym == SDLK_ESCAPE) return {HostEvent::KeyEscape, 0};
       ViewingKey(e.key);
-      return {HostEvent::KeyOther, 0};
+      return {DemoKey(e.key), 0};
     }
   }
-  // Take a note down once its time is up, even when no frames come.
-  if (!demo.note.empty() && SDL_GetTicks64() >= demo.noteUntil) Redraw();
+  // Fade a note out and keep the overlay's figures fresh even when no screens come.
+  if ((!demo.note.empty() || demo.infoShown) && SDL_GetTicks64() >= demo.lastRedraw + stillRedrawMs)
+    Redraw();
   return {HostEvent::None, 0};
 }
 
@@ -368,6 +447,10 @@ ViewChoices SdlViewChoices() {
     return {o.scale, o.filter, !o.window, o.windowWidth, o.windowHeight};
   }
   return {demo.scale, demo.filter, demo.fullscreen, demo.windowWidth, demo.windowHeight};
+}
+
+void SdlDemoInfo(const PlayInfo& info) {
+  demo.info = info;
 }
 
 void SdlDemoNote(const std::string& text) {

@@ -38,6 +38,7 @@ bool SdlDemoOpen(const std::string& title, std::string* error);
 HostMessage SdlDemoPeek();
 void SdlDemoClose();
 void SdlDemoNote(const std::string& text);
+void SdlDemoInfo(const PlayInfo& info);
 SDL_Window* SdlDemoWindow();
 DisplayDriver* SdlDisplayDriver();
 
