@@ -204,6 +204,46 @@ TEST_F(EndToEnd, EscapeFadesOutAndEndsWithStatusZero) {
   EXPECT_NE(ReadText(dir_ / "sync.txt"), "") << "the parts were running";
 }
 
+// --loop: after the last part the demo begins again with the first, from the song's
+// start, until Escape.
+TEST_F(EndToEnd, LoopPlaysAgainFromTheStartUntilEscape) {
+  WriteFixtures();
+  RunOptions options;
+  options.workDir = dir_;
+  options.err = dir_ / "stderr.txt";
+  ProgramRun run({ORVIK_BUILD_DIR "/veyrun", "--headless", "--loop", "--sync-log", "sync.txt"},
+                 options);
+  // The first line of the second round: part one after part six.
+  std::string again;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (again.empty() && run.Running() && std::chrono::steady_clock::now() < end) {
+    int32_t part = 0;
+    for (const std::string& line : Lines(ReadText(dir_ / "sync.txt"))) {
+      unsigned call = 0, position = 0, row = 0, clock = 0;
+      int drawn = 0, next = 0;
+      if (std::sscanf(line.c_str(), "%u %d %u %u %u %d", &call, &drawn, &position, &row, &clock,
+                      &next) != 6)
+        continue;
+      if (part == 6 && next == 1) {
+        again = line;
+        break;
+      }
+      part = next;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_NE(again, "") << "the demo did not begin again";
+  unsigned call = 0, position = 9, row = 9;
+  int drawn = 0;
+  std::sscanf(again.c_str(), "%u %d %u %u", &call, &drawn, &position, &row);
+  EXPECT_EQ(position, 0u) << again;
+  EXPECT_LE(row, 2u) << again << ": a row lasts 20 ms";
+  run.Interrupt();
+  EXPECT_EQ(run.Wait(), 0);
+  EXPECT_EQ(ReadText(dir_ / "stderr.txt"),
+            "User interruption: Demonstration aborted, darn it...\n");
+}
+
 TEST_F(EndToEnd, BadOptionsStartNothing) {
   WriteFixtures();
   const std::vector<std::vector<std::string>> cases = {
@@ -218,6 +258,7 @@ TEST_F(EndToEnd, BadOptionsStartNothing) {
       {"--offer-modes", "640x480x8"},
       {"--data", "nowhere"},
       {"--sync-log", "nowhere/sync.txt"},
+      {"--loop", "--hashes", "hashes.txt"},
   };
   for (auto args : cases) {
     args.insert(args.begin(), {"--frames", "frames"});
