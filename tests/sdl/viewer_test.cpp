@@ -1,0 +1,346 @@
+// The viewer's keys in the real program's demo window, each checked by what it does: the
+// sync log for pause and seeking, screenshots for the information overlay and the even
+// pixels of the default filter, the sound written by SDL's file device for the volume.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fixture/fixture.h"
+#include "x_close.h"
+#include "xm/xm_writer.h"
+#include "xvfb_run.h"
+
+namespace orvik {
+namespace {
+
+struct SyncLine {
+  uint32_t call = 0, position = 0, row = 0, clock = 0;
+  int32_t drawn = 0, part = 0;
+};
+
+std::vector<SyncLine> ReadSync(const fs::path& file) {
+  std::vector<SyncLine> lines;
+  std::ifstream in(file);
+  for (std::string text; std::getline(in, text);) {
+    SyncLine l;
+    if (std::sscanf(text.c_str(), "%u %d %u %u %u %d", &l.call, &l.drawn, &l.position, &l.row,
+                    &l.clock, &l.part) == 6)
+      lines.push_back(l);
+  }
+  return lines;
+}
+
+// 18 positions of 64 rows, 1.28 s each, with a steady tone from the first row on.
+void WriteToneModule(const fs::path& path) {
+  XmModule module;
+  module.channels = 2;
+  module.speed = 2;
+  module.tempo = 250;
+  XmInstrument tone;
+  XmSample sample;
+  for (int i = 0; i < 100; i++)
+    sample.data16.push_back(int16_t(12000 * std::sin(2 * M_PI * i / 100)));
+  sample.loop = XmLoop::Forward;
+  sample.loopLength = 100;
+  tone.samples.push_back(sample);
+  module.instruments.push_back(tone);
+  XmPattern pattern = XmEmptyPattern(64, module.channels);
+  pattern.rows[0][0] = XmNote{49, 1, 0, 0, 0};
+  module.patterns.push_back(pattern);
+  module.orders.assign(18, 0);
+  std::string error;
+  ASSERT_TRUE(SaveXm(module, path.c_str(), &error)) << error;
+}
+
+class XvfbViewerKeys : public XvfbRun {
+ protected:
+  fs::path SyncFile() const { return dir_ / "sync.txt"; }
+
+  // Waits for the log to hold a line that fits, after the first `from` lines.
+  template <typename Fits>
+  std::optional<SyncLine> WaitForLine(size_t from, Fits fits) {
+    std::optional<SyncLine> found;
+    WaitFor([&] {
+      const std::vector<SyncLine> lines = ReadSync(SyncFile());
+      for (size_t i = from; i < lines.size(); ++i) {
+        if (fits(lines[i])) {
+          found = lines[i];
+          return "found";
+        }
+      }
+      return "";
+    });
+    return found;
+  }
+
+  // Waits until no line has come for a while: the frame pump stands still.
+  size_t WaitForStill() {
+    size_t count = 0;
+    WaitFor([&] {
+      const size_t before = ReadSync(SyncFile()).size();
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      count = ReadSync(SyncFile()).size();
+      return count == before ? "still" : "";
+    });
+    return count;
+  }
+};
+
+// Space: the frame pump, the song and the frame clock stand still, with a note, until
+// Space again; then the song goes on from where it stood and no tick is late.
+TEST_F(XvfbViewerKeys, SpaceHoldsTheSongAndTheClockUntilPressedAgain) {
+  WriteModule(dir_ / "vey.xm", 64);
+  Start({"--go", "--window", "--sync-log", SyncFile().string()});
+  const std::string demo = WaitForWindow("DEMOWINDOW");
+  ASSERT_FALSE(demo.empty()) << ReadText(dir_ / "stderr.txt");
+  ASSERT_TRUE(WaitForLine(10, [](const SyncLine&) { return true; }));
+  Key(demo, "space");
+  const size_t held = WaitForStill();
+  ASSERT_GT(held, 0u);
+  const SyncLine last = ReadSync(SyncFile()).back();
+  const Image note = ScreenshotWhen(
+      demo, "paused.png", [](const Image& i) { return i.Count(12, 12, 300, 38, false) > 20; });
+  EXPECT_GT(note.Count(12, 12, 300, 38, false), 20) << "a note says so";
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_EQ(ReadSync(SyncFile()).size(), held) << "nothing is drawn while paused";
+
+  Key(demo, "space");
+  const std::optional<SyncLine> next = WaitForLine(held, [](const SyncLine&) { return true; });
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->call, last.call + 1);
+  EXPECT_LT(next->clock - last.clock, 200u) << "the clock stood still: over a second went by";
+  const int64_t rows = int64_t(next->position * 64 + next->row) - (last.position * 64 + last.row);
+  EXPECT_GE(rows, 0);
+  EXPECT_LT(rows, 12) << "the song stood still: 50 rows went by";
+  ASSERT_TRUE(SendWindowClose(demo));
+  EXPECT_EQ(Wait(), 0);
+}
+
+// Left and Page Up go a position back, Right and Page Down one on, Home to the start; the
+// part that owns the position plays it. A position on from the last ends the demo.
+TEST_F(XvfbViewerKeys, SeekKeysMoveThroughTheSongWithThePartsFollowing) {
+  WriteModule(dir_ / "vey.xm", 64);
+  Start({"--go", "--window", "--position", "6", "--sync-log", SyncFile().string()});
+  const std::string demo = WaitForWindow("DEMOWINDOW");
+  ASSERT_FALSE(demo.empty()) << ReadText(dir_ / "stderr.txt");
+  const struct {
+    const char* key;
+    uint32_t position;
+    int32_t part;
+  } seeks[] = {{"Left", 5, 1},  {"Right", 6, 2}, {"Next", 7, 3},
+               {"Right", 8, 3}, {"Prior", 7, 3}, {"Home", 0, 1}};
+  uint32_t at = 6;
+  for (const auto& seek : seeks) {
+    // Early in a position, so that the song cannot reach the next one by itself first.
+    ASSERT_TRUE(WaitForLine(0, [&](const SyncLine& l) {
+      return l.position == at && l.row >= 2 && l.row < 10;
+    })) << seek.key;
+    const size_t from = ReadSync(SyncFile()).size();
+    Key(demo, seek.key);
+    const std::optional<SyncLine> line =
+        WaitForLine(from, [&](const SyncLine& l) { return l.position != at || l.row >= 40; });
+    ASSERT_TRUE(line) << seek.key;
+    EXPECT_EQ(line->position, seek.position) << seek.key;
+    EXPECT_EQ(line->part, seek.part) << seek.key;
+    EXPECT_LE(line->row, 2u) << seek.key << ": from the position's first row";
+    at = seek.position;
+  }
+  ASSERT_TRUE(SendWindowClose(demo));
+  EXPECT_EQ(Wait(), 0);
+
+  Start({"--go", "--window", "--position", "16", "--sync-log", SyncFile().string()});
+  const std::string last = WaitForWindow("DEMOWINDOW");
+  ASSERT_FALSE(last.empty());
+  ASSERT_TRUE(WaitForLine(0, [](const SyncLine& l) { return l.position == 16; }));
+  Key(last, "Right");
+  EXPECT_EQ(Wait(), 0) << ReadText(dir_ / "stderr.txt");
+  EXPECT_LT(ReadSync(SyncFile()).back().row, 40u) << "ended by the key, not by the song";
+}
+
+// Tab shows the information over the bottom of the picture and I hides it, on a paused
+// screen so that only the overlay can change it; the screen keeps no trace of it.
+TEST_F(XvfbViewerKeys, TabAndIShowAndHideTheInformation) {
+  WriteModule(dir_ / "vey.xm", 64);
+  Start({"--go", "--window", "--sync-log", SyncFile().string()});
+  const std::string demo = WaitForWindow("DEMOWINDOW");
+  ASSERT_FALSE(demo.empty()) << ReadText(dir_ / "stderr.txt");
+  ASSERT_TRUE(WaitForLine(10, [](const SyncLine&) { return true; }));
+  Key(demo, "space");
+  WaitForStill();
+  const auto lit = [](const Image& i) { return i.Count(12, 340, 560, 470, false); };
+  const int plain = lit(Screenshot(demo, "plain.png"));
+  for (const auto& [key, shown] :
+       {std::pair{"Tab", true}, {"i", false}, {"i", true}, {"Tab", false}}) {
+    Key(demo, key);
+    const Image shot = ScreenshotWhen(demo, "info.png", [&](const Image& i) {
+      return shown ? lit(i) > plain + 300 : lit(i) == plain;
+    });
+    if (shown) {
+      EXPECT_GT(lit(shot), plain + 300) << key;
+    } else {
+      EXPECT_EQ(lit(shot), plain) << key;
+    }
+  }
+  ASSERT_TRUE(SendWindowClose(demo));
+  EXPECT_EQ(Wait(), 0);
+}
+
+// The sound as SDL's file device writes it, at the pace of a real device: M mutes and
+// unmutes, - and + step the level, Space silences the music until pressed again.
+TEST_F(XvfbViewerKeys, VolumeKeysAndPauseReachTheSound) {
+  WriteToneModule(dir_ / "vey.xm");
+  const fs::path sound = dir_ / "sound.raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", sound.c_str(), 1);
+  Start({"--go", "--window", "--sync-log", SyncFile().string()});
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  unsetenv("SDL_DISKAUDIOFILE");
+  const std::string demo = WaitForWindow("DEMOWINDOW");
+  ASSERT_FALSE(demo.empty()) << ReadText(dir_ / "stderr.txt");
+  ASSERT_TRUE(WaitForLine(10, [](const SyncLine&) { return true; }));
+  // The loudest sample written over 300 ms, from 300 ms after the key, when the sound
+  // queued before it has played.
+  const auto peak = [&](const char* key, int presses = 1) {
+    for (int i = 0; i < presses; ++i) Key(demo, key);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::error_code error;
+    const uintmax_t from = fs::file_size(sound, error) & ~uintmax_t{3};
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::ifstream in(sound, std::ios::binary);
+    in.seekg(std::streamoff(from));
+    int peak = 0;
+    for (int16_t sample; in.read(reinterpret_cast<char*>(&sample), 2);) {
+      peak = std::max(peak, std::abs(int(sample)));
+    }
+    return peak;
+  };
+  const int full = peak("shift");  // a key the demo does not act on
+  ASSERT_GT(full, 1000) << "the tone plays";
+  EXPECT_EQ(peak("m"), 0) << "muted";
+  EXPECT_NEAR(peak("m"), full, full / 10) << "sound again";
+  EXPECT_NEAR(peak("minus", 8), full / 2, full / 10) << "8 steps down: half the level";
+  EXPECT_NEAR(peak("plus", 4), full * 3 / 4, full / 10) << "4 steps up";
+  EXPECT_EQ(peak("space"), 0) << "paused";
+  EXPECT_NEAR(peak("space"), full * 3 / 4, full / 10) << "playing on";
+  ASSERT_TRUE(SendWindowClose(demo));
+  EXPECT_EQ(Wait(), 0);
+}
+
+double Luma(const Image& image, int x, int y) {
+  const uint8_t* p = &image.rgb[(size_t(y) * image.width + x) * 3];
+  return 0.3 * p[0] + 0.6 * p[1] + 0.1 * p[2];
+}
+
+// Where the edges between the emulated screen's pixels land on the real screen, against
+// where they belong, for every pair of neighbours that differ clearly, across lines
+// (columns) or along columns (lines). The real screen shows the emulated one scaled by
+// `scale` from (originX, originY).
+struct EdgeErrors {
+  int count = 0;
+  double mean = 0, worst = 0;  // the worst distance from the mean, in real pixels
+};
+
+EdgeErrors MeasureEdges(const Image& real, const Image& emulated, double originX, double originY,
+                        double scale, bool columns) {
+  std::vector<double> errors;
+  const int lines = columns ? emulated.height : emulated.width;
+  const int along = columns ? emulated.width : emulated.height;
+  // Away from the notes at the top and the overlay at the bottom.
+  for (int line = lines / 8; line < lines * 7 / 8; line += 3) {
+    const int across = int(std::floor((columns ? originY : originX) + (line + 0.5) * scale));
+    const auto realAt = [&](int k) {
+      return columns ? Luma(real, k, across) : Luma(real, across, k);
+    };
+    const auto emulatedAt = [&](int e) {
+      return columns ? Luma(emulated, e, line) : Luma(emulated, line, e);
+    };
+    const double origin = columns ? originX : originY;
+    for (int e = 1; e < along; ++e) {
+      if (std::abs(emulatedAt(e) - emulatedAt(e - 1)) < 48) continue;
+      // The real values at the two pixels' centres, then where between them the midway
+      // value is crossed.
+      const double centreA = origin + (e - 0.5) * scale, centreB = origin + (e + 0.5) * scale;
+      const double a = realAt(int(std::floor(centreA))), b = realAt(int(std::floor(centreB)));
+      if (std::abs(a - b) < 32) continue;
+      const double mid = (a + b) / 2;
+      for (int k = int(std::ceil(centreA - 0.5)); k + 1.5 <= centreB; ++k) {
+        const double v0 = realAt(k), v1 = realAt(k + 1);
+        if (v0 == v1 || (v0 - mid) * (v1 - mid) > 0) continue;
+        errors.push_back(k + 0.5 + (mid - v0) / (v1 - v0) - origin - e * scale);
+        break;
+      }
+    }
+  }
+  EdgeErrors result;
+  result.count = int(errors.size());
+  for (double e : errors) result.mean += e / errors.size();
+  for (double e : errors) result.worst = std::max(result.worst, std::abs(e - result.mean));
+  return result;
+}
+
+class XvfbViewerKeysFullHd : public XvfbViewerKeys {
+ protected:
+  static void SetUpTestSuite() { StartServer({}, "1920x1080x24"); }
+};
+
+// At 1920 x 1080 the 640 x 480 interlaced mode is scaled by 2.25: nearest sampling gives its
+// columns and its scanlines 2 or 3 real pixels in turn; the default filter puts every
+// edge 2.25 pixels from the last. A paused screen, its emulated copy saved by F12.
+TEST_F(XvfbViewerKeysFullHd, DefaultFilterKeepsPixelColumnsAndLinesEven) {
+  const struct {
+    std::vector<std::string> options;
+    bool even;
+  } cases[] = {{{}, true}, {{"--filter", "nearest"}, false}};
+  for (const auto& c : cases) {
+    // The demo's own pictures, whose stars and letters have sharp edges.
+    std::vector<std::string> args = {
+        "--go",       "--data",           ORVIK_BUILD_DIR, "--mode", "640x480x32 interlaced",
+        "--sync-log", SyncFile().string()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    Start(args);
+    const std::string demo = WaitForWindow("DEMOWINDOW");
+    ASSERT_FALSE(demo.empty()) << ReadText(dir_ / "stderr.txt");
+    ASSERT_EQ(Geometry(demo), "1920x1080");
+    // Paused once the first picture has faded in.
+    ASSERT_TRUE(WaitForLine(0, [](const SyncLine& l) { return l.position == 0 && l.row >= 34; }));
+    Key(demo, "space");
+    WaitForStill();
+    Key(demo, "F12");
+    const fs::path saved = dir_ / "veyrun-001.png";
+    WaitFor([&] {
+      return ReadText(dir_ / "stderr.txt").find("screenshot saved as") != std::string::npos
+                 ? "saved"
+                 : "";
+    });
+    const Image emulated = ReadPng(saved);
+    const Image real = Screenshot(demo, "real.png");
+    fs::remove(saved);
+    ASSERT_EQ(emulated.width, 640);
+    ASSERT_EQ(real.width, 1920);
+    for (bool columns : {true, false}) {
+      const EdgeErrors e = MeasureEdges(real, emulated, 240, 0, 2.25, columns);
+      const char* what = columns ? "columns" : "lines";
+      EXPECT_GT(e.count, 200) << what;
+      if (c.even) {
+        EXPECT_LT(e.worst, 0.15) << what << " uneven by up to " << e.worst << " pixels";
+      } else {
+        EXPECT_GT(e.worst, 0.2) << what << " (nearest) uneven by only " << e.worst;
+      }
+    }
+    ASSERT_TRUE(SendWindowClose(demo));
+    EXPECT_EQ(Wait(), 0);
+  }
+}
+
+}  // namespace
+}  // namespace orvik
