@@ -149,16 +149,6 @@ TEST(ModeList, PreselectionFollowsOutputModeWithFallbacks) {
 // The window until "GO!", driven by a scripted viewer.
 class ConfigWindowTest : public ::testing::Test {
  protected:
-  struct Driver : DisplayDriver {
-    std::vector<DisplayMode> modes;
-    std::vector<DisplayMode> EnumModes() override { return modes; }
-    bool SetMode(const DisplayMode&) override { return false; }
-    bool CreatePrimary(SurfaceDesc*) override { return false; }
-    void WaitVerticalBlank() override {}
-    bool Lock(SurfaceDesc*) override { return false; }
-    void Unlock() override {}
-    void Restore() override {}
-  };
   void SetUp() override {
     host = &fakeHost;
     displayDriver = &driver;
@@ -178,7 +168,7 @@ class ConfigWindowTest : public ::testing::Test {
     return -1;
   }
   testing::ScriptedHost fakeHost;
-  Driver driver;
+  testing::RefusingDisplay driver;
 };
 
 TEST_F(ConfigWindowTest, ChoiceIsReadBackIntoTheSettings) {

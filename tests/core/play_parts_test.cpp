@@ -39,18 +39,6 @@ class SongClock : public Clock {
   uint64_t rendered = 0;
 };
 
-// No screen: every lock fails, so a presented frame is dropped.
-class NoScreen : public DisplayDriver {
- public:
-  std::vector<DisplayMode> EnumModes() override { return {}; }
-  bool SetMode(const DisplayMode&) override { return true; }
-  bool CreatePrimary(SurfaceDesc*) override { return false; }
-  void WaitVerticalBlank() override {}
-  bool Lock(SurfaceDesc*) override { return false; }
-  void Unlock() override {}
-  void Restore() override {}
-};
-
 struct Tick {
   int32_t part;  // 1 to 6
   uint32_t position, row;
@@ -81,7 +69,7 @@ void Step(uint32_t position, uint32_t row) {
 }
 
 uint32_t* Draw(uint32_t, uint32_t) {
-  return nullptr;  // never written: the lock fails
+  return nullptr;  // never written: the display refuses the lock
 }
 
 void Load() {}
@@ -124,7 +112,7 @@ class PlayPartsTest : public ::testing::Test {
 
   testing::ScriptedHost fakeHost;
   SongClock clock;
-  NoScreen screen;
+  testing::RefusingDisplay screen;  // a presented frame is dropped
   ScratchDir scratch;
 };
 

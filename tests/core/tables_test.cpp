@@ -17,10 +17,18 @@ struct AngleRow {
 TEST(InitTables, FixedFormsHitTheTellingRowsExactly) {
   orvik::InitTables();
   const AngleRow rows[] = {
-      {0, 0, 65536},      {1, 1608, 65516},      {2, 3215, 65457},    {16, 25079, 60547},
-      {32, 46340, 46340}, {64, 65536, 0},        {96, 46340, -46340},  // truncated toward zero, not
-                                                                       // rounded to -46341
-      {128, 0, -65536},   {160, -46340, -46340}, {192, -65536, 0},    {255, -1608, 65516},
+      {0, 0, 65536},
+      {1, 1608, 65516},
+      {2, 3215, 65457},
+      {16, 25079, 60547},
+      {32, 46340, 46340},
+      {64, 65536, 0},
+      {96, 46340, -46340},  // truncated toward zero, not
+                            // rounded to -46341
+      {128, 0, -65536},
+      {160, -46340, -46340},
+      {192, -65536, 0},
+      {255, -1608, 65516},
   };
   for (const AngleRow& row : rows) {
     SCOPED_TRACE(row.i);

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include "fixture/fixture.h"
+
 namespace orvik {
 
 XmModule TestSong(uint32_t orders, uint32_t rows, uint32_t speed, uint32_t tempo) {
@@ -14,15 +16,7 @@ XmModule TestSong(uint32_t orders, uint32_t rows, uint32_t speed, uint32_t tempo
   module.channels = 4;
   module.speed = speed;
   module.tempo = tempo;
-  XmInstrument tone;
-  tone.name = "tone";
-  XmSample sample;
-  for (int i = 0; i < 100; i++)
-    sample.data16.push_back(int16_t(12000 * std::sin(2 * M_PI * i / 100)));
-  sample.loop = XmLoop::Forward;
-  sample.loopLength = 100;
-  tone.samples.push_back(sample);
-  module.instruments.push_back(tone);
+  module.instruments.push_back(ToneInstrument());
   for (uint32_t i = 0; i < orders; i++) {
     XmPattern pattern = XmEmptyPattern(rows, module.channels);
     pattern.rows[0][0] = XmNote{uint8_t(49 + i % 12), 1, 0, 0, 0};

@@ -17,7 +17,6 @@
 
 #include "fixture/fixture.h"
 #include "x_close.h"
-#include "xm/xm_writer.h"
 #include "xvfb_run.h"
 
 namespace orvik {
@@ -38,28 +37,6 @@ std::vector<SyncLine> ReadSync(const fs::path& file) {
       lines.push_back(l);
   }
   return lines;
-}
-
-// 18 positions of 64 rows, 1.28 s each, with a steady tone from the first row on.
-void WriteToneModule(const fs::path& path) {
-  XmModule module;
-  module.channels = 2;
-  module.speed = 2;
-  module.tempo = 250;
-  XmInstrument tone;
-  XmSample sample;
-  for (int i = 0; i < 100; i++)
-    sample.data16.push_back(int16_t(12000 * std::sin(2 * M_PI * i / 100)));
-  sample.loop = XmLoop::Forward;
-  sample.loopLength = 100;
-  tone.samples.push_back(sample);
-  module.instruments.push_back(tone);
-  XmPattern pattern = XmEmptyPattern(64, module.channels);
-  pattern.rows[0][0] = XmNote{49, 1, 0, 0, 0};
-  module.patterns.push_back(pattern);
-  module.orders.assign(18, 0);
-  std::string error;
-  ASSERT_TRUE(SaveXm(module, path.c_str(), &error)) << error;
 }
 
 class XvfbViewerKeys : public XvfbRun {
@@ -83,6 +60,19 @@ class XvfbViewerKeys : public XvfbRun {
     return found;
   }
 
+  // The demo in a window on the fixture song with positions of 1.28 s, paused with Space
+  // once its parts have drawn a few frames and the frame pump stands still. Its window,
+  // empty when none showed.
+  std::string StartPaused() {
+    WriteModule(dir_ / "vey.xm", 64);
+    Start({"--go", "--window", "--sync-log", SyncFile().string()});
+    const std::string demo = WaitForWindow("DEMOWINDOW");
+    if (demo.empty() || !WaitForLine(10, [](const SyncLine&) { return true; })) return "";
+    Key(demo, "space");
+    WaitForStill();
+    return demo;
+  }
+
   // Waits until no line has come for a while: the frame pump stands still.
   size_t WaitForStill() {
     size_t count = 0;
@@ -99,15 +89,11 @@ class XvfbViewerKeys : public XvfbRun {
 // Space: the frame pump, the song and the frame clock stand still, with a note, until
 // Space again; then the song goes on from where it stood and no tick is late.
 TEST_F(XvfbViewerKeys, SpaceHoldsTheSongAndTheClockUntilPressedAgain) {
-  WriteModule(dir_ / "vey.xm", 64);
-  Start({"--go", "--window", "--sync-log", SyncFile().string()});
-  const std::string demo = WaitForWindow("DEMOWINDOW");
+  const std::string demo = StartPaused();
   ASSERT_FALSE(demo.empty()) << ReadText(dir_ / "stderr.txt");
-  ASSERT_TRUE(WaitForLine(10, [](const SyncLine&) { return true; }));
-  Key(demo, "space");
-  const size_t held = WaitForStill();
-  ASSERT_GT(held, 0u);
-  const SyncLine last = ReadSync(SyncFile()).back();
+  const std::vector<SyncLine> before = ReadSync(SyncFile());
+  const size_t held = before.size();
+  const SyncLine last = before.back();
   const Image note = ScreenshotWhen(
       demo, "paused.png", [](const Image& i) { return i.Count(12, 12, 300, 38, false) > 20; });
   EXPECT_GT(note.Count(12, 12, 300, 38, false), 20) << "a note says so";
@@ -170,13 +156,8 @@ TEST_F(XvfbViewerKeys, SeekKeysMoveThroughTheSongWithThePartsFollowing) {
 // Tab shows the information over the bottom of the picture and I hides it, on a paused
 // screen so that only the overlay can change it; the screen keeps no trace of it.
 TEST_F(XvfbViewerKeys, TabAndIShowAndHideTheInformation) {
-  WriteModule(dir_ / "vey.xm", 64);
-  Start({"--go", "--window", "--sync-log", SyncFile().string()});
-  const std::string demo = WaitForWindow("DEMOWINDOW");
+  const std::string demo = StartPaused();
   ASSERT_FALSE(demo.empty()) << ReadText(dir_ / "stderr.txt");
-  ASSERT_TRUE(WaitForLine(10, [](const SyncLine&) { return true; }));
-  Key(demo, "space");
-  WaitForStill();
   const auto lit = [](const Image& i) { return i.Count(12, 340, 560, 470, false); };
   const int plain = lit(Screenshot(demo, "plain.png"));
   for (const auto& [key, shown] :
@@ -198,7 +179,7 @@ TEST_F(XvfbViewerKeys, TabAndIShowAndHideTheInformation) {
 // The sound as SDL's file device writes it, at the pace of a real device: M mutes and
 // unmutes, - and + step the level, Space silences the music until pressed again.
 TEST_F(XvfbViewerKeys, VolumeKeysAndPauseReachTheSound) {
-  WriteToneModule(dir_ / "vey.xm");
+  WriteModule(dir_ / "vey.xm", 64, true);  // a steady tone from the first row on
   const fs::path sound = dir_ / "sound.raw";
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", sound.c_str(), 1);
