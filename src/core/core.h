@@ -211,9 +211,8 @@ extern PlayState playState;
 // ---- The viewer's controls while the parts play ----
 
 // A key of the demo window beyond Escape and the close box: Space holds the music and the
-// frame clock until it is pressed again, the seek keys ask the driver for another song
-// position (playState.seekTarget), + and - step the music's volume and M mutes it; each shows a
-// note.
+// frame clock until it is pressed again, a seek key sets playState.seekTarget for the
+// driver, + and - step the music's volume and M mutes it; each shows a note.
 void ViewerKey(HostEvent key);
 // The music's level as the viewer set it: 0..64, 0 while muted.
 int32_t ViewerVolume();

@@ -1,6 +1,6 @@
 // The viewer's controls while the parts play: pause, seeking through the song, the music's
 // volume, and the figures of the information overlay. The keys come through the demo
-// window's procedure; a seek is only asked for here and taken by the driver between parts.
+// window's procedure; a seek is only asked for here and taken by the driver's runner.
 #include <algorithm>
 #include <cstdio>
 

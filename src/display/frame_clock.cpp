@@ -10,12 +10,6 @@ uint32_t elapsedCentis = 0;
 
 namespace {
 
-// A pause holds the clock: the counts it stood still are left out of every reading.
-struct ClockHold {
-  uint64_t since = 0;   // the counter when the hold began
-  uint64_t counts = 0;  // the counts of every hold so far
-} hold;
-
 // Milliseconds of a counter value, wrapping at 2^32. fmod keeps the conversion in
 // range however large the product grows.
 uint32_t CounterToMs(uint64_t counter, double msPerCount) {

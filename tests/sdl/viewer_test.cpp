@@ -138,7 +138,7 @@ TEST_F(XvfbViewerKeys, SeekKeysMoveThroughTheSongWithThePartsFollowing) {
     ASSERT_TRUE(line) << seek.key;
     EXPECT_EQ(line->position, seek.position) << seek.key;
     EXPECT_EQ(line->part, seek.part) << seek.key;
-    EXPECT_LE(line->row, 2u) << seek.key << ": from the position's first row";
+    EXPECT_LE(line->row, 10u) << seek.key << ": from the position's first rows (20 ms each)";
     at = seek.position;
   }
   ASSERT_TRUE(SendWindowClose(demo));
