@@ -7,7 +7,8 @@ set(VEYRUN_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
 # clock hands the page's thread back to the browser until the wait is over. libopenmpt
 # never waits, so it is left as it is, smaller and faster. SDL's sound resumes the audio
 # context and calls back into the program through Emscripten's JavaScript helpers named
-# in the other file. (Lists go in files: the shell would expand their $ and *.)
+# in the other file. (Lists go in files: the shell would expand their $ and *.) The
+# page keeps the remembered choices in the browser's storage (IDBFS).
 set_target_properties(veyrun PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VEYRUN_PAGE_DIR})
 file(WRITE ${CMAKE_BINARY_DIR}/asyncify_remove.txt "*OpenMPT*\n*openmpt*\n")
 file(WRITE ${CMAKE_BINARY_DIR}/sdl_js_helpers.txt "$autoResumeAudioContext\n$dynCall\n")
@@ -15,7 +16,7 @@ target_link_options(veyrun PRIVATE
   -sENVIRONMENT=web -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sASYNCIFY_REMOVE=@${CMAKE_BINARY_DIR}/asyncify_remove.txt
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl_js_helpers.txt
-  -sALLOW_MEMORY_GROWTH -sEXIT_RUNTIME --pre-js ${PROJECT_SOURCE_DIR}/web/page.js)
+  -sALLOW_MEMORY_GROWTH -sEXIT_RUNTIME -lidbfs.js --pre-js ${PROJECT_SOURCE_DIR}/web/page.js)
 set_property(TARGET veyrun APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/page.js)
 
 # The same program: its sources, libraries and definitions are veyrun's. It works on the
@@ -28,10 +29,15 @@ endforeach()
 target_link_options(veyrun-node PRIVATE
   -sENVIRONMENT=node -sNODERAWFS -sALLOW_MEMORY_GROWTH -sEXIT_RUNTIME)
 
-# The tab shows the program's icon, made by the native build.
+# The tab shows the program's icon, made by the native build; the windows in the canvas
+# set their text in the desktop's face (fonts-dejavu-core), which the page fetches.
+set(VEYRUN_UI_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+if(NOT EXISTS ${VEYRUN_UI_FONT})
+  message(FATAL_ERROR "${VEYRUN_UI_FONT} not found: install the Debian package fonts-dejavu-core")
+endif()
 set(page_files)
 foreach(file ${PROJECT_SOURCE_DIR}/web/index.html ${PROJECT_BINARY_DIR}/vey.xm
-    ${PROJECT_BINARY_DIR}/vey.dat ${ORVIK_HOST_BUILD}/veyrun.png)
+    ${PROJECT_BINARY_DIR}/vey.dat ${ORVIK_HOST_BUILD}/veyrun.png ${VEYRUN_UI_FONT})
   get_filename_component(name ${file} NAME)
   add_custom_command(OUTPUT ${VEYRUN_PAGE_DIR}/${name}
     COMMAND ${CMAKE_COMMAND} -E copy ${file} ${VEYRUN_PAGE_DIR}/${name}

@@ -12,6 +12,7 @@
     status: null,
     startedAt: 0,      // the demo window's opening, ms since the page began
     firstFrameAt: 0,   // its first screen shown
+    waitingForSound: false,
   });
 
   // ?position=9&mode=640x480x16&scale=integer&filter=linear&go: the same as the options.
@@ -28,6 +29,9 @@
 
   const recentErrors = [];  // the last lines of standard error, a message's details
   const files = ['vey.xm', 'vey.dat'];
+  // The face the program's windows read (src/platform/host_paths.cpp), where it reads
+  // it; without it they take Dear ImGui's own.
+  const font = { name: 'DejaVuSans.ttf', path: '/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf' };
   const loaded = {};
 
   function setStatus(text) {
@@ -35,8 +39,9 @@
   }
 
   function showLoading() {
-    const total = files.reduce((sum, name) => sum + (loaded[name] ? loaded[name].total : 0), 0);
-    const done = files.reduce((sum, name) => sum + (loaded[name] ? loaded[name].done : 0), 0);
+    const parts = Object.values(loaded);
+    const total = parts.reduce((sum, part) => sum + part.total, 0);
+    const done = parts.reduce((sum, part) => sum + part.done, 0);
     const progress = element('progress');
     if (total > 0) {
       progress.max = total;
@@ -48,7 +53,7 @@
   }
 
   // A file that cannot be fetched is left out: the program then says what is missing.
-  async function fetchFile(name) {
+  async function fetchFile(name, path) {
     const response = await fetch(name);
     if (!response.ok) throw new Error(name + ': ' + response.status + ' ' + response.statusText);
     const total = Number(response.headers.get('Content-Length')) || 0;
@@ -68,7 +73,8 @@
       bytes.set(chunk, at);
       at += chunk.length;
     }
-    FS.writeFile('/' + name, bytes);
+    FS.mkdirTree(PATH.dirname(path));
+    FS.writeFile(path, bytes);
   }
 
   // True where WebGL is drawn by the processor (no graphics processor, or a blocked one):
@@ -117,15 +123,35 @@
     recentErrors.push(text);
     if (recentErrors.length > 6) recentErrors.shift();
   };
+  // The viewer's remembered choices live in the browser's storage for the page, as they
+  // live in ~/.config on a desktop: read before the program starts, kept when it ends.
+  const home = '/home/web_user';
+  const configDir = home + '/.config';
+  function keepChoices() {
+    FS.syncfs(false, error => error && console.warn('veyrun: the choices are not kept: ' + error));
+  }
+
   Module.preRun = [() => {
     setStatus('Loading…');
     if (webglInSoftware()) ENV.SDL_RENDER_DRIVER = 'software';
+    ENV.HOME = home;
+    FS.mkdirTree(configDir);
+    FS.mount(IDBFS, {}, configDir);
+    addRunDependency('choices');
+    FS.syncfs(true, error => {
+      if (error) console.warn('veyrun: the remembered choices cannot be read: ' + error);
+      removeRunDependency('choices');
+    });
     for (const name of files) {
       addRunDependency(name);
-      fetchFile(name)
+      fetchFile(name, '/' + name)
         .catch(error => Module.printErr('veyrun: ' + error.message))
         .finally(() => removeRunDependency(name));
     }
+    addRunDependency(font.name);
+    fetchFile(font.name, font.path)
+      .catch(error => console.warn(error.message))
+      .finally(() => removeRunDependency(font.name));
   }];
   Module.onRuntimeInitialized = () => setStatus('Starting…');
   Module.onAbort = what => {
@@ -133,6 +159,7 @@
     showMessage('veyrun', 'The demo stopped: ' + what, recentErrors);
   };
   Module.onExit = status => {
+    keepChoices();
     setPhase('ended');
     setStatus('The demo has ended.');
     state.status = status;
@@ -154,9 +181,14 @@
       if (demo) state.startedAt = performance.now();
     },
     screenShown(frame, position) {
-      if (!state.firstFrameAt || position !== state.position) {
-        setStatus('Playing: song position ' + position);
+      // Started without a click (?go), the sound waits for the viewer's first one.
+      const audio = Module.SDL2 && Module.SDL2.audioContext;
+      const waiting = !!audio && audio.state === 'suspended';
+      if (waiting !== state.waitingForSound || !state.firstFrameAt || position !== state.position) {
+        setStatus(waiting ? 'Click the page or press a key to start the sound'
+                          : 'Playing: song position ' + position);
       }
+      state.waitingForSound = waiting;
       if (!state.firstFrameAt) state.firstFrameAt = performance.now();
       state.frame = frame;
       state.position = position;
