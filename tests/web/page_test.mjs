@@ -1,8 +1,8 @@
 // The page in headless Chromium, served from 127.0.0.1: it loads without console errors, a
 // click on GO! starts the demo, the song position the page reports goes through 0, 1 and
-// 2 within 25 seconds, the canvas is not black, a screen held at a tick has the layout
-// of the native frame of that tick, and without vey.dat the page shows the program's
-// message.
+// 2 within 25 seconds, the canvas is not black, full screen, F12 and Escape work, a screen
+// held at a tick has the layout of the native frame of that tick, without vey.dat the
+// page shows the program's message, and the remembered choices outlive the page.
 // Usage: node page_test.mjs PAGE-DIR NATIVE-VEYRUN
 // playwright-core comes from $VEYRUN_PLAYWRIGHT (a node_modules folder), put there by
 // scripts/web-test; the browser is the chromium on the PATH.
@@ -247,6 +247,30 @@ try {
       `without vey.dat the page shows the program's message '${expected}' (shown: ` +
       `'${text.replace(/\n/g, ' ')}')`);
     await page.close();
+  }
+
+  // The remembered choices outlive the page: F10's scaling is offered again on the next visit.
+  {
+    const errors = [];
+    const { page } = await openAndGo(`${base}/`, errors);
+    await waitFor(page, s => s.firstFrameAt > 0, 30);
+    await page.keyboard.press('F10');
+    await page.keyboard.press('Escape');
+    await waitFor(page, s => s.phase === 'ended', 10);
+    await page.waitForTimeout(500);  // the browser's storage takes them
+    await page.close();
+    const again = await context.newPage();
+    await again.goto(`${base}/`);
+    await waitFor(again, s => s.phase === 'config', 60);
+    const kept = await again.evaluate(() => {
+      try {
+        return FS.readFile('/home/web_user/.config/veyrun/veyrun.conf', { encoding: 'utf8' });
+      } catch {
+        return '';
+      }
+    });
+    check(/^scale = integer$/m.test(kept), 'the choices of one visit are remembered at the next');
+    await again.close();
   }
 } finally {
   await context.close();
