@@ -1,0 +1,173 @@
+// The program's run: options over the remembered choices, the outputs made once every
+// option is good, the data folder found, the backend opened and the demo played.
+#include "platform/program.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "app/app.h"
+#include "display/display.h"
+#include "music/music.h"
+#include "platform/host_paths.h"
+
+namespace orvik {
+
+namespace {
+
+std::FILE* syncLog = nullptr;
+
+void WriteSyncLine(int32_t drawn) {
+  std::fprintf(syncLog, "%u %d %u %u %u %d\n", frameClock.framePumpCalls, drawn, MusicPosition(),
+               MusicRow(), frameClock.clockNow, playState.part + 1);
+}
+
+bool HasDataFiles(const std::filesystem::path& dir) {
+  const DemoSettings files = DriverSettings();
+  std::error_code error;
+  return std::filesystem::exists(dir / files.moduleFile, error) ||
+         std::filesystem::exists(dir / files.libraryFile, error);
+}
+
+// Unless the working directory holds a module or a library of its own, the data lie
+// beside the program (a build folder, an unpacked archive) or in the data folder of
+// the prefix it is installed in, wherever that prefix is. Empty: the working directory.
+std::string FindDataFolder(const DemoProgram& program) {
+  const std::filesystem::path folder = Utf8Path(ProgramFolder());
+  if (HasDataFiles(".") || folder.empty()) return "";
+  for (const std::filesystem::path& dir : {folder, folder / program.dataFromProgram}) {
+    if (HasDataFiles(dir)) return dir.lexically_normal().string();
+  }
+  return "";
+}
+
+// The choices file of a run with windows. Empty: none is read or written, as in headless
+// runs, in captures, with --no-config, and when the file could not be read.
+std::string choicesPath;
+
+// The remembered choices under the command line, which overrides them.
+ProgramOptions WithRememberedChoices(int argc, char** argv, const DemoProgram& program,
+                                     const ProgramOptions& options) {
+  if (!options.useChoices || options.headless || options.capturing) return options;
+  const std::string path = ConfigFilePath();
+  if (path.empty()) return options;
+  RememberedChoices choices;
+  std::string error;
+  if (!ReadChoicesFile(path, &choices, &error)) {
+    std::fprintf(stderr, "%s: %s: %s; the choices kept there are not used, nor is it changed\n",
+                 program.name, path.c_str(), error.c_str());
+    return options;
+  }
+  choicesPath = AbsoluteName(path);
+  ProgramOptions remembered;
+  ApplyChoices(choices, &remembered.driver);
+  BackendOptions& view = remembered.backend;
+  view.scale = choices.scale.value_or(view.scale);
+  view.filter = choices.filter.value_or(view.filter);
+  if (choices.fullscreen) view.window = !*choices.fullscreen;
+  if (choices.windowSize) {
+    view.windowWidth = choices.windowSize->width;
+    view.windowHeight = choices.windowSize->height;
+  }
+  return ParseOptions(argc, argv, program, remembered);
+}
+
+const char* programName = "";  // for the end-of-process hook, which has no other way in
+
+// At the end of a run that went well (to its end, or ended by the viewer), the choices
+// as they stand then are kept for the next one.
+int32_t RememberChoices(int32_t status) {
+  if (status != 0) return status;
+  RememberedChoices choices;
+  GatherChoices(&choices);
+  const ViewChoices view = SdlViewChoices();
+  choices.scale = view.scale;
+  choices.filter = view.filter;
+  choices.fullscreen = view.fullscreen;
+  if (view.windowWidth > 0 && view.windowHeight > 0) {
+    choices.windowSize = WindowSize{view.windowWidth, view.windowHeight};
+  }
+  std::string error;
+  if (!WriteChoicesFile(choicesPath, choices, &error)) {
+    std::fprintf(stderr, "%s: the choices are not kept in %s: %s\n", programName,
+                 choicesPath.c_str(), error.c_str());
+  }
+  return status;
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv, const DemoProgram& program) {
+  StartProgram(&argc, &argv);
+  programName = program.name;
+  ProgramOptions options = WithRememberedChoices(
+      argc, argv, program, ParseOptions(argc, argv, program, ProgramOptions{}));
+  if (options.capturing) {
+    std::string error;
+    if (!CheckCapture(options.capture, &error)) {
+      std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
+      return 1;
+    }
+  }
+  // Files and folders are made only once every option has been read and found good,
+  // and none is left behind when one of them cannot be made.
+  if (!options.syncLog.empty()) {
+    syncLog = std::fopen(options.syncLog.c_str(), "w");
+    if (syncLog == nullptr) {
+      BadOption(program, "--sync-log " + options.syncLog + ": " + std::strerror(errno));
+    }
+    setvbuf(syncLog, nullptr, _IOLBF, 0);  // readable line by line while the demo runs
+    frameClock.framePumpObserver = WriteSyncLine;
+  }
+  if (!options.backend.framesDir.empty()) {
+    std::error_code error;
+    const std::filesystem::path frames = Utf8Path(options.backend.framesDir);
+    options.capture.framesDirMade = !std::filesystem::exists(frames, error);
+    std::filesystem::create_directories(frames, error);
+    if (error || !std::filesystem::is_directory(frames, error)) {
+      if (syncLog != nullptr) std::remove(options.syncLog.c_str());
+      BadOption(program, "--frames " + options.backend.framesDir + ": cannot make the folder");
+    }
+    options.backend.framesDir = AbsoluteName(options.backend.framesDir);
+  }
+  if (options.dataDir.empty()) options.dataDir = FindDataFolder(program);
+  if (!options.dataDir.empty()) {
+    std::error_code error;
+    // Screenshots go where the viewer started the program, not into the data folder.
+    options.backend.screenshotDir = std::filesystem::current_path(error).string();
+    std::filesystem::current_path(Utf8Path(options.dataDir), error);
+    if (error) BadOption(program, "--data " + options.dataDir + ": " + error.message());
+  }
+  options.driver.captureSound = options.capturing;
+  options.backend.frameNumber = &frameClock.framePumpCalls;
+  options.backend.songPosition = MusicPosition;
+
+  const PartSlot(&parts)[PartCount] = *program.parts;
+  if (options.capturing) {
+    // The capture writes the frames itself, one for every tick.
+    std::swap(options.capture.framesDir, options.backend.framesDir);
+    options.capture.totalHash = options.backend.hash;
+    options.capture.startPosition = uint32_t(std::max(0, options.driver.startPosition));
+    options.capture.endPosition = parts[PartCount - 1].endPosition;
+    OpenCaptureBackend(options.backend, options.capture);
+  } else if (options.headless) {
+    OpenHeadlessBackend(options.backend);
+  } else if (!OpenSdlBackend(options.backend)) {
+    std::fprintf(stderr, "%s: no display could be opened; running headless\n", program.name);
+    OpenHeadlessBackend(options.backend);
+    choicesPath.clear();
+  } else if (!choicesPath.empty()) {
+    processEndHook = RememberChoices;  // the viewer may end the run at any time
+  }
+
+  int32_t status = RunDemo(parts, options.driver);
+  if (options.capturing) status = FinishCapture();
+  if (!choicesPath.empty()) status = RememberChoices(status);
+  if (syncLog != nullptr) std::fclose(syncLog);
+  return status;
+}
+
+}  // namespace orvik
