@@ -8,15 +8,22 @@ function(orvik_glob var)
   set(${var} ${files} PARENT_SCOPE)
 endfunction()
 
-# orvik_tool(NAME DIR LIBS...): an installed command-line tool built from one folder.
+# orvik_tool(NAME DIR LIBS... [FRAMEWORK]): an installed command-line tool built from one
+# folder; FRAMEWORK tools are also imported targets of the installed package (orvik::NAME).
 function(orvik_tool name dir)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "FRAMEWORK" "" "")
   orvik_glob(sources ${dir})
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARGN})
-  install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  target_link_libraries(${name} PRIVATE ${arg_UNPARSED_ARGUMENTS})
+  set(export)
+  if(arg_FRAMEWORK)
+    set(export EXPORT orvik-targets)
+    add_executable(orvik::${name} ALIAS ${name})
+  endif()
+  install(TARGETS ${name} ${export} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()
 
 # orvik_test(NAME DIR LIBS... [SLOW REGEX]): one GoogleTest program per test folder,

@@ -2,6 +2,7 @@
 // window, then the demo full screen; the framework's options add what viewers and makers
 // of demos expect (veyrun --help).
 #include "app/app.h"
+#include "orvik/version.h"
 #include "parts/parts.h"
 
 int main(int argc, char** argv) {

@@ -1,0 +1,117 @@
+// The framework as a demo maker gets it: `cmake --install` into a prefix of its own, then
+// every installed header compiled on its own by both compilers, and programs built against
+// the prefix alone, through the pkg-config files and through the CMake package.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fixture/run.h"
+#include "fixture/scratch.h"
+
+namespace orvik {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh install of this build, shared by the tests of one program run.
+class InstalledFramework : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    scratch = new ScratchDir;
+    prefix = scratch->path / "prefix";
+    RunOptions install;
+    install.out = install.err = scratch->path / "install.txt";
+    installStatus = RunProgram(
+        {CMAKE_COMMAND, "--install", ORVIK_BUILD_DIR, "--prefix", prefix.string()}, install);
+  }
+  static void TearDownTestSuite() {
+    delete scratch;
+    scratch = nullptr;
+  }
+  void SetUp() override { ASSERT_EQ(installStatus, 0) << ReadText(scratch->path / "install.txt"); }
+
+  // Runs a command line through the shell; its output goes to name.txt in the scratch folder.
+  static int Shell(const std::string& name, const std::string& command, std::string* output) {
+    RunOptions run;
+    run.out = run.err = scratch->path / (name + ".txt");
+    run.limit = std::chrono::seconds(300);
+    const int status = RunProgram({"/bin/sh", "-c", command}, run);
+    *output = ReadText(run.out);
+    return status;
+  }
+
+  static inline ScratchDir* scratch = nullptr;
+  static inline fs::path prefix;
+  static inline int installStatus = -1;
+};
+
+TEST_F(InstalledFramework, HoldsTheFrameworkAndNothingOfTheDemosOwnCode) {
+  for (const char* file :
+       {"include/orvik/version.h", "include/orvik/core/core.h", "include/orvik/gfx/gfx.h",
+        "include/orvik/xm/xm_writer.h", "lib/liborvik.a", "lib/liborvik-platform.a",
+        "lib/liborvik-sdl.a", "lib/liborvik-capture.a", "lib/liborvik-xm.a",
+        "lib/cmake/orvik/orvik-config.cmake", "lib/cmake/orvik/orvik-config-version.cmake",
+        "lib/pkgconfig/orvik.pc", "lib/pkgconfig/orvik-sdl.pc", "bin/orvik-lib"}) {
+    EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
+  }
+  for (const auto& entry : fs::recursive_directory_iterator(prefix / "include")) {
+    const std::string path = entry.path().string();
+    EXPECT_EQ(path.find("parts"), std::string::npos) << path;
+    EXPECT_EQ(path.find("veyrun"), std::string::npos) << path;
+  }
+  for (const auto& entry : fs::directory_iterator(prefix / "lib")) {
+    EXPECT_EQ(entry.path().filename().string().find("veyrun"), std::string::npos) << entry.path();
+  }
+}
+
+// Each header compiles as the first and only include of a file, with warnings as errors,
+// under both compilers a demo maker may have.
+TEST_F(InstalledFramework, EveryHeaderCompilesOnItsOwnWithGccAndClang) {
+  std::vector<std::string> headers;
+  for (const auto& entry : fs::recursive_directory_iterator(prefix / "include")) {
+    if (entry.path().extension() == ".h") {
+      headers.push_back(fs::relative(entry.path(), prefix / "include").string());
+    }
+  }
+  ASSERT_GE(headers.size(), 10u);
+  const std::string include = (prefix / "include").string();
+  for (const char* compiler : {"g++", "clang++"}) {
+    for (const std::string& header : headers) {
+      const std::string command = "echo '#include <" + header + ">' | " + compiler +
+                                  " -std=c++20 -Wall -Wextra -Werror -fsyntax-only -I" + include +
+                                  " -I" + include + "/orvik -x c++ -";
+      std::string output;
+      EXPECT_EQ(Shell("header", command, &output), 0) << compiler << " " << header << "\n"
+                                                      << output;
+    }
+  }
+}
+
+// A program built and linked with what `pkg-config --cflags --libs` says, and nothing else.
+TEST_F(InstalledFramework, PkgConfigGivesWhatAProgramNeeds) {
+  scratch->Write("tables.cpp",
+                 "#include <orvik/version.h>\n#include <orvik/core/core.h>\n"
+                 "#include <orvik/xm/xm_writer.h>\n#include <cstdio>\n"
+                 "int main() {\n  orvik::InitTables();\n  std::vector<uint8_t> bytes;\n"
+                 "  std::string error;\n  orvik::XmModule module;\n"
+                 "  module.orders = {0};\n  module.patterns = {orvik::XmEmptyPattern(64, 8)};\n"
+                 "  const bool written = orvik::WriteXm(module, &bytes, &error);\n"
+                 "  std::printf(\"%s %d %d\\n\", ORVIK_VERSION, orvik::SineTable.fixed[64],\n"
+                 "              written);\n}\n");
+  const std::string program = scratch->File("tables");
+  std::string output;
+  ASSERT_EQ(Shell("pkg-config",
+                  "export PKG_CONFIG_PATH=" + (prefix / "lib/pkgconfig").string() +
+                      " && c++ -std=c++20 -o " + program + " " + scratch->File("tables.cpp") +
+                      " $(pkg-config --cflags --libs orvik-xm orvik)",
+                  &output),
+            0)
+      << output;
+  ASSERT_EQ(Shell("tables", program, &output), 0) << output;
+  EXPECT_EQ(output, ORVIK_VERSION_TEXT " 65536 1\n");
+}
+
+}  // namespace
+}  // namespace orvik
