@@ -51,7 +51,7 @@ TEST_F(InstalledFramework, HoldsTheFrameworkAndNothingOfTheDemosOwnCode) {
   for (const char* file :
        {"include/orvik/version.h", "include/orvik/core/core.h", "include/orvik/gfx/gfx.h",
         "include/orvik/xm/xm_writer.h", "lib/liborvik.a", "lib/liborvik-platform.a",
-        "lib/liborvik-sdl.a", "lib/liborvik-capture.a", "lib/liborvik-xm.a",
+        "lib/liborvik-sdl.a", "lib/liborvik-capture.a", "lib/liborvik-xm.a", "lib/liborvik-app.a",
         "lib/cmake/orvik/orvik-config.cmake", "lib/cmake/orvik/orvik-config-version.cmake",
         "lib/pkgconfig/orvik.pc", "lib/pkgconfig/orvik-sdl.pc", "bin/orvik-lib"}) {
     EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
