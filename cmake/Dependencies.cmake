@@ -1,9 +1,9 @@
 # Every library comes from the system (Debian package in brackets); nothing is downloaded.
 find_package(PkgConfig REQUIRED)
 
-# The browser build takes them from the prefix of scripts/web-deps instead.
+# The browser build takes them from the prefix of scripts/deps web instead.
 if(EMSCRIPTEN)
-  set(ORVIK_MISSING_HINT "build the browser's libraries with bash scripts/web-deps")
+  set(ORVIK_MISSING_HINT "build the browser's libraries with bash scripts/deps web")
 endif()
 
 macro(orvik_require_pkg var module package)
