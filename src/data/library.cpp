@@ -1,3 +1,4 @@
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -53,12 +54,31 @@ bool FindEntry(DataLibrary* library, const char* name, LibraryEntry* found) {
   return SetDataError("no entry \"%s\"", name);
 }
 
-// Entry names become file names on extraction: only a plain name in the target folder.
-bool IsPlainName(const char* name) {
-  if (name[0] == '\0' || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return false;
-  if (std::strpbrk(name, "/\\")) return false;
-  const bool drivePrefix = ((name[0] | 0x20) >= 'a' && (name[0] | 0x20) <= 'z') && name[1] == ':';
-  return !drivePrefix;
+// Entry names become file names on extraction: only a plain name in the target folder, and
+// one that Windows keeps as it stands, since a library made here may be unpacked there.
+// Returns why a name is refused, or null for a plain name.
+const char* WhyNotPlain(const char* name) {
+  if (name[0] == '\0' || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+    return "it names no file";
+  if (std::strpbrk(name, "/\\")) return "it holds a path separator";
+  if (std::strchr(name, ':')) return "Windows reads a colon as a drive or a stream of another file";
+  const char last = name[std::strlen(name) - 1];
+  if (last == '.' || last == ' ') return "Windows drops a dot or a space at the end of a name";
+  // Devices, whatever the case and the extension, and spaces before the extension.
+  std::string base(name, std::strcspn(name, "."));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  for (char& c : base) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  static const char* const devices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+  for (const char* device : devices)
+    if (base == device) return "Windows reserves the name for a device";
+  // COM0 to COM9 and LPT0 to LPT9, and with the superscript digits 1 to 3 in UTF-8.
+  if (base.starts_with("COM") || base.starts_with("LPT")) {
+    const std::string number = base.substr(3);
+    if ((number.size() == 1 && number[0] >= '0' && number[0] <= '9') || number == "\xC2\xB9" ||
+        number == "\xC2\xB2" || number == "\xC2\xB3")
+      return "Windows reserves the name for a device";
+  }
+  return nullptr;
 }
 
 // Cuts the library's file to `length` bytes.
@@ -272,8 +292,9 @@ bool LibraryAddFile(DataLibrary* library, const char* sourcePath,
 }
 
 bool LibraryExtract(DataLibrary* library, const char* entryName, const char* targetDir) {
-  if (!IsPlainName(entryName))
-    return SetDataError("entry name \"%s\" is not a plain file name; not extracted", entryName);
+  if (const char* why = WhyNotPlain(entryName))
+    return SetDataError("entry name \"%s\" is not a plain file name (%s); not extracted", entryName,
+                        why);
   LibraryEntry entry;
   if (!FindEntry(library, entryName, &entry)) return false;
 

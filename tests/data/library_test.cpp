@@ -370,6 +370,42 @@ TEST_F(Library, ExtractRefusesNamesThatLeaveTheTargetFolder) {
   EXPECT_FALSE(std::filesystem::exists(dir.path / "evil"));
 }
 
+// Names Windows gives another meaning are refused on every system, since a library made
+// here may be unpacked there; names that merely look like them are extracted.
+TEST_F(Library, ExtractRefusesNamesWindowsTreatsSpecially) {
+  const std::pair<const char*, const char*> refused[] = {
+      {"CON", "device"},         {"nul.txt", "device"},       {"Aux.tar.gz", "device"},
+      {"prn", "device"},         {"com1", "device"},          {"COM9.dat", "device"},
+      {"lpt5", "device"},        {"LPT1.x", "device"},        {"nul .txt", "device"},
+      {"COM\xC2\xB9", "device"}, {"conout$", "device"},       {"x.txt:ads", "colon"},
+      {"a:b", "colon"},          {"name.", "dot or a space"}, {"name ", "dot or a space"},
+  };
+  const char* const accepted[] = {"CONSOLE", "con-1.txt", "COM10", "LPT", "nul_", ".hidden"};
+  std::vector<uint8_t> file = Header(std::size(refused) + std::size(accepted));
+  auto append = [&](const char* name) {
+    const std::vector<uint8_t> h = EntryHeader(name, 1, uint32_t(file.size() + 264));
+    file.insert(file.end(), h.begin(), h.end());
+    file.push_back('x');
+  };
+  for (const auto& [name, why] : refused) append(name);
+  for (const char* name : accepted) append(name);
+  std::filesystem::create_directory(dir.path / "out");
+  orvik::LibraryOpen(&lib, dir.Write("windows.dat", file).c_str(), 0, 0);
+  ASSERT_NE(lib.stream, nullptr);
+  const std::string out = dir.File("out");
+  for (const auto& [name, why] : refused) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(orvik::LibraryExtract(&lib, name, out.c_str()));
+    const std::string error = orvik::DataError();
+    EXPECT_NE(error.find("\"" + std::string(name) + "\""), std::string::npos) << error;
+    EXPECT_NE(error.find(why), std::string::npos) << error;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path / "out"));
+  for (const char* name : accepted)
+    EXPECT_TRUE(orvik::LibraryExtract(&lib, name, out.c_str())) << orvik::DataError();
+  EXPECT_EQ(Names(dir.path / "out").size(), std::size(accepted));
+}
+
 // An existing file of the entry's name stays as it was until the new one is complete, and
 // nothing half-written is left beside it.
 TEST_F(Library, ExtractReplacesAFileOnlyWithACompleteEntry) {
