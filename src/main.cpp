@@ -6,7 +6,8 @@
 #include "parts/parts.h"
 
 int main(int argc, char** argv) {
-  const orvik::DemoProgram program{"veyrun", ORVIK_VERSION, VEYRUN_DATA_FROM_PROGRAM,
-                                   &veyrun::demoParts};
+  const orvik::DemoProgram program{
+      "veyrun", ORVIK_VERSION, VEYRUN_DATA_FROM_PROGRAM,
+      orvik::Demo{"'Veyrun' by Brankel", orvik::DriverSettings(), veyrun::demoParts}};
   return orvik::RunProgram(argc, argv, program);
 }

@@ -16,11 +16,13 @@ namespace orvik {
 
 // What a demo tells the framework about itself.
 struct DemoProgram {
-  const char* name;     // the program's name: "veyrun", in its usage and its messages
+  // The program's name ("veyrun"): in its usage and its messages, and the name of the
+  // remembered choices' file and of the screenshots.
+  const char* name;
   const char* version;  // shown by --version
   // The installed data folder as seen from the installed program's folder.
   const char* dataFromProgram;
-  const PartSlot (*parts)[PartCount];
+  Demo demo;  // its title, its settings record with its module and library, its parts
 };
 
 // What the command line asks of a run.

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -53,8 +54,8 @@ const std::vector<OptionEntry> optionTable = {
        std::exit(0);
      }},
     {"--data", "DIR", OptionGroup::Run,
-     "look for vey.xm and vey.dat in DIR (default: the working directory; when it has "
-     "neither, the program's folder, then the installed data folder, share/veyrun beside "
+     "look for {module} and {library} in DIR (default: the working directory; when it has "
+     "neither, the program's folder, then the installed data folder, share/{name} beside "
      "the program's bin folder)",
      [](const OptionUse& use, O* o) -> std::string {
        o->dataDir = use.value;
@@ -206,8 +207,22 @@ const std::vector<OptionEntry> optionTable = {
      }},
 };
 
+// The text with {name}, {module} and {library} replaced by the program's name and files.
+std::string ForProgram(std::string text, const DemoProgram& program) {
+  const std::pair<const char*, const char*> names[] = {
+      {"{name}", program.name},
+      {"{module}", program.demo.settings.moduleFile},
+      {"{library}", program.demo.settings.libraryFile}};
+  for (const auto& [placeholder, name] : names) {
+    for (size_t at; (at = text.find(placeholder)) != std::string::npos;) {
+      text.replace(at, std::strlen(placeholder), name);
+    }
+  }
+  return text;
+}
+
 // The options of one group, each as "  --name ARG" with its help wrapped beside it.
-std::string OptionLines(OptionGroup group) {
+std::string OptionLines(OptionGroup group, const DemoProgram& program) {
   constexpr size_t column = 22, width = 88;
   std::string text;
   for (const OptionEntry& entry : optionTable) {
@@ -219,7 +234,7 @@ std::string OptionLines(OptionGroup group) {
       line.clear();
     }
     line.resize(column, ' ');
-    const std::string help = entry.help;
+    const std::string help = ForProgram(entry.help, program);
     for (size_t start = 0; start < help.size();) {
       // A quoted text, such as a mode's name with its space, stays on one line.
       const size_t quoteEnd = help[start] == '"' ? help.find('"', start + 1) : start;
@@ -250,12 +265,13 @@ std::string AbsoluteName(const std::string& name) {
   return error ? name : full.string();
 }
 
-std::string UsageText(const DemoProgram& program) {
+// --help's text, with the placeholders of ForProgram.
+static std::string UsageTemplate(const DemoProgram& program) {
   return std::string("Usage: ") + program.name +
          " [OPTION]...\n"
          "Plays the demo. Without options it opens the configuration window first.\n"
          "\n" +
-         OptionLines(OptionGroup::Run) +
+         OptionLines(OptionGroup::Run, program) +
          "\n"
          "Keys in the configuration window: Tab and Shift+Tab move between the controls, Space\n"
          "presses the one with the focus, Enter presses GO! (or the focused button); in an open\n"
@@ -272,21 +288,25 @@ std::string UsageText(const DemoProgram& program) {
          "                      drawn and skipped per second, mode, scaling, filter, sound\n"
          "  Alt+Enter           switch between full screen and a window\n"
          "  F10, F11            cycle the scaling, the filter\n"
-         "  F12                 save a screenshot, veyrun-NNN.png in the working directory\n"
+         "  F12                 save a screenshot, {name}-NNN.png in the working directory\n"
          "\n"
          "Remembered choices: a run with windows that ends well keeps the display mode, Use MMX,\n"
          "the sound setup, the scaling, the filter, the window's size and full screen in\n"
-         "$XDG_CONFIG_HOME/veyrun/veyrun.conf (else ~/.config/veyrun/veyrun.conf) and offers them\n"
+         "$XDG_CONFIG_HOME/{name}/{name}.conf (else ~/.config/{name}/{name}.conf) and offers them\n"
          "again at the next start; options given on the command line come first.\n"
          "\n"
          "Capture: the demo runs headless on a virtual clock, every tick (33 ms) drawn, the sound\n"
          "rendered with it; from --position N when given, with --frames DIR one PNG for every\n"
          "tick. Any of these options starts one.\n" +
-         OptionLines(OptionGroup::Capture) +
+         OptionLines(OptionGroup::Capture, program) +
          "\n"
          "Exit status: 0 after the demo ran to its end or was ended by Escape or a window's\n"
          "close box, 1 when it could not start, 2 for a bad option. A capture ends with 0 when\n"
          "everything it writes is complete, 1 otherwise, leaving nothing half-done behind.\n";
+}
+
+std::string UsageText(const DemoProgram& program) {
+  return ForProgram(UsageTemplate(program), program);
 }
 
 void BadOption(const DemoProgram& program, const std::string& text) {

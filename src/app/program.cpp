@@ -25,8 +25,7 @@ void WriteSyncLine(int32_t drawn) {
                MusicRow(), frameClock.clockNow, playState.part + 1);
 }
 
-bool HasDataFiles(const std::filesystem::path& dir) {
-  const DemoSettings files = DriverSettings();
+bool HasDataFiles(const std::filesystem::path& dir, const DemoSettings& files) {
   std::error_code error;
   return std::filesystem::exists(dir / files.moduleFile, error) ||
          std::filesystem::exists(dir / files.libraryFile, error);
@@ -37,9 +36,10 @@ bool HasDataFiles(const std::filesystem::path& dir) {
 // the prefix it is installed in, wherever that prefix is. Empty: the working directory.
 std::string FindDataFolder(const DemoProgram& program) {
   const std::filesystem::path folder = Utf8Path(ProgramFolder());
-  if (HasDataFiles(".") || folder.empty()) return "";
+  const DemoSettings& files = program.demo.settings;
+  if (HasDataFiles(".", files) || folder.empty()) return "";
   for (const std::filesystem::path& dir : {folder, folder / program.dataFromProgram}) {
-    if (HasDataFiles(dir)) return dir.lexically_normal().string();
+    if (HasDataFiles(dir, files)) return dir.lexically_normal().string();
   }
   return "";
 }
@@ -75,8 +75,6 @@ ProgramOptions WithRememberedChoices(int argc, char** argv, const DemoProgram& p
   return ParseOptions(argc, argv, program, remembered);
 }
 
-const char* programName = "";  // for the end-of-process hook, which has no other way in
-
 // At the end of a run that went well (to its end, or ended by the viewer), the choices
 // as they stand then are kept for the next one.
 int32_t RememberChoices(int32_t status) {
@@ -92,7 +90,7 @@ int32_t RememberChoices(int32_t status) {
   }
   std::string error;
   if (!WriteChoicesFile(choicesPath, choices, &error)) {
-    std::fprintf(stderr, "%s: the choices are not kept in %s: %s\n", programName,
+    std::fprintf(stderr, "%s: the choices are not kept in %s: %s\n", ProgramName(),
                  choicesPath.c_str(), error.c_str());
   }
   return status;
@@ -102,7 +100,7 @@ int32_t RememberChoices(int32_t status) {
 
 int RunProgram(int argc, char** argv, const DemoProgram& program) {
   StartProgram(&argc, &argv);
-  programName = program.name;
+  SetProgramName(program.name);
   ProgramOptions options = WithRememberedChoices(
       argc, argv, program, ParseOptions(argc, argv, program, ProgramOptions{}));
   if (options.capturing) {
@@ -145,13 +143,12 @@ int RunProgram(int argc, char** argv, const DemoProgram& program) {
   options.backend.frameNumber = &frameClock.framePumpCalls;
   options.backend.songPosition = MusicPosition;
 
-  const PartSlot(&parts)[PartCount] = *program.parts;
   if (options.capturing) {
     // The capture writes the frames itself, one for every tick.
     std::swap(options.capture.framesDir, options.backend.framesDir);
     options.capture.totalHash = options.backend.hash;
     options.capture.startPosition = uint32_t(std::max(0, options.driver.startPosition));
-    options.capture.endPosition = parts[PartCount - 1].endPosition;
+    options.capture.endPosition = program.demo.parts.back().endPosition;
     OpenCaptureBackend(options.backend, options.capture);
   } else if (options.headless) {
     OpenHeadlessBackend(options.backend);
@@ -163,7 +160,7 @@ int RunProgram(int argc, char** argv, const DemoProgram& program) {
     processEndHook = RememberChoices;  // the viewer may end the run at any time
   }
 
-  int32_t status = RunDemo(parts, options.driver);
+  int32_t status = RunDemo(program.demo, options.driver);
   if (options.capturing) status = FinishCapture();
   if (!choicesPath.empty()) status = RememberChoices(status);
   if (syncLog != nullptr) std::fclose(syncLog);

@@ -118,13 +118,13 @@ int32_t OnProcessEnd(int32_t) {
   if (capture.finished) return 0;
   ClearProgress();
   Cleanup();
-  std::fprintf(stderr, "veyrun: the capture did not finish; nothing of it is kept\n");
+  std::fprintf(stderr, "%s: the capture did not finish; nothing of it is kept\n", ProgramName());
   return 1;
 }
 
 [[noreturn]] void Fail(const std::string& why) {
   ClearProgress();
-  std::fprintf(stderr, "veyrun: %s\n", why.c_str());
+  std::fprintf(stderr, "%s: %s\n", ProgramName(), why.c_str());
   EndProcess(1);
 }
 
@@ -500,19 +500,20 @@ int32_t FinishCapture() {
     const double song = capture.ticks * (capture.tickMs / 1000.0);
     const double wall = Seconds(WallClock::now() - capture.startedAt);
     if (capture.options.fps != 0 && !capture.options.videoFile.empty()) {
-      std::fprintf(stderr, "veyrun: %u ticks of %u ms as %llu video frames at %u per second\n",
-                   capture.ticks, capture.tickMs, (unsigned long long)capture.videoFrames,
-                   capture.options.fps);
+      std::fprintf(stderr, "%s: %u ticks of %u ms as %llu video frames at %u per second\n",
+                   ProgramName(), capture.ticks, capture.tickMs,
+                   (unsigned long long)capture.videoFrames, capture.options.fps);
     }
     std::fprintf(stderr,
-                 "veyrun: %u frames at 1000/%u per second, %.3f s, captured in %.2f s (x%.1f "
+                 "%s: %u frames at 1000/%u per second, %.3f s, captured in %.2f s (x%.1f "
                  "real time)\n"
-                 "veyrun: sound in step: %llu samples = round(%u x %u x %u / 1000)\n",
-                 capture.ticks, capture.tickMs, song, wall, wall > 0 ? song / wall : 0.0,
-                 (unsigned long long)capture.samples, capture.ticks, capture.rate, capture.tickMs);
+                 "%s: sound in step: %llu samples = round(%u x %u x %u / 1000)\n",
+                 ProgramName(), capture.ticks, capture.tickMs, song, wall,
+                 wall > 0 ? song / wall : 0.0, ProgramName(), (unsigned long long)capture.samples,
+                 capture.ticks, capture.rate, capture.tickMs);
     for (const std::string* file :
          {&capture.options.videoFile, &capture.options.wavFile, &capture.options.hashesFile}) {
-      if (!file->empty()) std::fprintf(stderr, "veyrun: wrote %s\n", file->c_str());
+      if (!file->empty()) std::fprintf(stderr, "%s: wrote %s\n", ProgramName(), file->c_str());
     }
   }
   return 0;

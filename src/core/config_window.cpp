@@ -6,6 +6,7 @@
 #include "core/core.h"
 #include "display/display.h"
 #include "music/music.h"
+#include "platform/program.h"
 
 namespace orvik {
 
@@ -46,7 +47,8 @@ void StoreChoice() {
 void SelectExactText(const std::string& text) {
   const auto found = std::find(configView.modes.begin(), configView.modes.end(), text);
   if (found == configView.modes.end()) {
-    std::fprintf(stderr, "veyrun: the display does not offer the mode %s\n", text.c_str());
+    std::fprintf(stderr, "%s: the display does not offer the mode %s\n", ProgramName(),
+                 text.c_str());
     return;
   }
   configView.selected = int32_t(found - configView.modes.begin());

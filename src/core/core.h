@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/platform.h"
@@ -190,17 +191,24 @@ struct PartSlot {
   uint32_t* (*draw)(uint32_t position, uint32_t row);  // a drawn tick: the frame to present
   uint32_t endPosition;                                // the first song position of the next part
 };
-constexpr int32_t PartCount = 6;
+
+// What one demo hands the driver: the configuration window's caption, its settings record
+// (formats, its module and library files, looping) and its parts in playing order.
+struct Demo {
+  const char* title;  // copied into DemoTitle, at most 255 characters
+  DemoSettings settings;
+  std::span<const PartSlot> parts;  // at least one
+};
 
 // Plays one part from the frame clock's reset until the song reaches its end position:
 // on every tick the song's position and row, then the tick; on a drawn tick the frame.
 // A seek forward moves the song on under it; one back ends it at once, returning true.
 bool RunPart(const PartSlot& part);
-// The part whose stretch of the song holds the position; PartCount past the last one.
-int32_t PartAt(const PartSlot (&parts)[PartCount], uint32_t position);
+// The part whose stretch of the song holds the position; the count of parts past the last one.
+int32_t PartAt(std::span<const PartSlot> parts, uint32_t position);
 // The parts in order, each from its beginning; after a seek back the sequence goes on at
 // the part that owns the new position, and looping, the end goes back to the start.
-void PlayParts(const PartSlot (&parts)[PartCount], bool loop);
+void PlayParts(std::span<const PartSlot> parts, bool loop);
 // Where the parts stand.
 struct PlayState {
   int32_t part = -1;        // the index of the part whose runner runs, -1 outside them
@@ -224,6 +232,6 @@ void ViewerTick(uint32_t position, uint32_t row, int32_t drawn);
 // The whole run, from the configuration window to the end of the last part: returns the
 // exit status of a complete run, 0. The other ends of the run end the process themselves:
 // 0 when the viewer ends it, 1 when it cannot start.
-int32_t RunDemo(const PartSlot (&parts)[PartCount], const DriverOptions& options);
+int32_t RunDemo(const Demo& demo, const DriverOptions& options);
 
 }  // namespace orvik

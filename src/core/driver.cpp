@@ -1,11 +1,11 @@
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 #include "core/core.h"
 #include "data/data.h"
 #include "display/display.h"
 #include "music/music.h"
+#include "platform/program.h"
 
 namespace orvik {
 
@@ -15,7 +15,7 @@ namespace {
 
 // What PlayParts plays, for the seeks taken in its parts.
 struct Playing {
-  const PartSlot (*parts)[PartCount] = nullptr;
+  std::span<const PartSlot> parts;
   bool loop = false;
 } playing;
 
@@ -28,8 +28,8 @@ void StartAtPosition(uint32_t position) {
     WaitMilliseconds(1);
   }
   if (MusicPosition() != position) {
-    std::fprintf(stderr, "veyrun: the song has no position %u; it plays on from %u\n", position,
-                 MusicPosition());
+    std::fprintf(stderr, "%s: the song has no position %u; it plays on from %u\n", ProgramName(),
+                 position, MusicPosition());
   }
 }
 
@@ -37,14 +37,14 @@ void StartAtPosition(uint32_t position) {
 // end, or looping, to the start) and a note says where. True when that is no later than
 // the position heard before, so that the part that owns it must start again.
 bool TakeSeek() {
-  const uint32_t end = (*playing.parts)[PartCount - 1].endPosition;
+  const uint32_t end = playing.parts.back().endPosition;
   const uint32_t from = MusicPosition();
   uint32_t position = std::min(uint32_t(playState.seekTarget), end);
   if (position == end && playing.loop) position = 0;
   playState.seekTarget = -1;
   StartAtPosition(position);
-  const int32_t part = PartAt(*playing.parts, position);
-  if (part < PartCount) {
+  const int32_t part = PartAt(playing.parts, position);
+  if (part < int32_t(playing.parts.size())) {
     char note[48];
     std::snprintf(note, sizeof note, "Position %u, part %d", position, part + 1);
     host->ShowNote(note);
@@ -87,21 +87,22 @@ bool RunPart(const PartSlot& part) {
   return false;
 }
 
-int32_t PartAt(const PartSlot (&parts)[PartCount], uint32_t position) {
+int32_t PartAt(std::span<const PartSlot> parts, uint32_t position) {
   int32_t part = 0;
-  while (part < PartCount && position >= parts[part].endPosition) ++part;
+  while (part < int32_t(parts.size()) && position >= parts[part].endPosition) ++part;
   return part;
 }
 
-void PlayParts(const PartSlot (&parts)[PartCount], bool loop) {
-  playing = {&parts, loop};
+void PlayParts(std::span<const PartSlot> parts, bool loop) {
+  playing = {parts, loop};
+  const int32_t count = int32_t(parts.size());
   int32_t part = 0;
-  while (part < PartCount) {
+  while (part < count) {
     playState.part = part;
     parts[part].begin();
     if (RunPart(parts[part])) {
       part = PartAt(parts, MusicPosition());
-    } else if (part == PartCount - 1 && loop) {
+    } else if (part == count - 1 && loop) {
       StartAtPosition(0);
       part = 0;
     } else {
@@ -112,13 +113,12 @@ void PlayParts(const PartSlot (&parts)[PartCount], bool loop) {
   playing = {};
 }
 
-int32_t RunDemo(const PartSlot (&parts)[PartCount], const DriverOptions& options) {
-  std::strcpy(DemoTitle, "'Veyrun' by Brankel");
-  const DemoSettings demoSettings = DriverSettings();
+int32_t RunDemo(const Demo& demo, const DriverOptions& options) {
+  std::snprintf(DemoTitle, sizeof DemoTitle, "%s", demo.title);
   InitTables();
-  FrameworkInit(demoSettings, options);
+  FrameworkInit(demo.settings, options);
   LogLine("Loading and initialising data... ");
-  for (const PartSlot& part : parts) part.load();
+  for (const PartSlot& part : demo.parts) part.load();
   LogLine("ok\n");
   LoadingDone();
   DisplayOpen();
@@ -126,7 +126,7 @@ int32_t RunDemo(const PartSlot (&parts)[PartCount], const DriverOptions& options
   if (options.startPosition >= 0) StartAtPosition(uint32_t(options.startPosition));
   FrameClockStart(30);
   ViewerStart();
-  PlayParts(parts, options.loop);
+  PlayParts(demo.parts, options.loop);
   DisplayRelease();
   Shutdown();
   return 0;

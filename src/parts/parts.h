@@ -13,7 +13,8 @@
 namespace veyrun {
 
 // The six parts in playing order with the song position each ends at.
-extern const orvik::PartSlot demoParts[orvik::PartCount];
+constexpr int32_t PartCount = 6;
+extern const orvik::PartSlot demoParts[PartCount];
 
 void PartOneLoad();
 void PartOneBegin();

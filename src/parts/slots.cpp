@@ -2,7 +2,7 @@
 
 namespace veyrun {
 
-const orvik::PartSlot demoParts[orvik::PartCount] = {
+const orvik::PartSlot demoParts[PartCount] = {
     {PartOneLoad, PartOneBegin, PartOneTick, PartOneDraw, 6},          // song positions 0 to 5
     {PartTwoLoad, PartTwoBegin, PartTwoTick, PartTwoDraw, 7},          // 6
     {PartThreeLoad, PartThreeBegin, PartThreeTick, PartThreeDraw, 9},  // 7 and 8

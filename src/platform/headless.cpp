@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/backends.h"
+#include "platform/program.h"
 #include "platform/screen_files.h"
 #include "platform/silent_output.h"
 
@@ -34,7 +35,8 @@ class HeadlessScreen : public ScreenSink {
       std::snprintf(name, sizeof name, "/%06u.png", *frameNumber_);
       std::string error;
       if (!WriteScreenPng(framesDir_ + name, screen, &error)) {
-        std::fprintf(stderr, "veyrun: %s; no further frames are written\n", error.c_str());
+        std::fprintf(stderr, "%s: %s; no further frames are written\n", ProgramName(),
+                     error.c_str());
         writeFailed_ = true;
       }
     }

@@ -2,9 +2,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #if defined(_WIN32)
 #include <windows.h>
 #endif
+
+#include "platform/program.h"
 
 namespace orvik {
 
@@ -52,7 +55,8 @@ std::string ConfigFilePath() {
     config = fs::path(home) / ".config";
   }
 #endif
-  return config.empty() ? "" : (config / "veyrun" / "veyrun.conf").string();
+  const std::string name = ProgramName();
+  return config.empty() ? "" : (config / name / (name + ".conf")).string();
 }
 
 }  // namespace orvik

@@ -13,6 +13,12 @@ namespace orvik {
 // the program was started from the desktop. Nothing on POSIX systems.
 void StartProgram(int* argc, char*** argv);
 
+// The program's name, which begins its messages on standard error and names the files it
+// keeps (NAME/NAME.conf, NAME-001.png). The demo's entry sets it before anything runs;
+// it is "orvik" until then.
+void SetProgramName(const char* name);
+const char* ProgramName();
+
 // A new file open for writing, in binary: made only when nothing (no file, no link) has
 // that name; null, with errno, otherwise. (Windows' C library knows no "x" in fopen's mode.)
 std::FILE* OpenNewFile(const std::string& name);

@@ -75,7 +75,7 @@ uint32_t* Draw(uint32_t, uint32_t) {
 void Load() {}
 
 // The demo's stretches of the song: positions 0-5, 6, 7-8, 9, 10-12 and 13-16.
-const PartSlot testParts[PartCount] = {
+const PartSlot testParts[] = {
     {Load, Begin<1>, Step<1>, Draw, 6},  {Load, Begin<2>, Step<2>, Draw, 7},
     {Load, Begin<3>, Step<3>, Draw, 9},  {Load, Begin<4>, Step<4>, Draw, 10},
     {Load, Begin<5>, Step<5>, Draw, 13}, {Load, Begin<6>, Step<6>, Draw, 17},

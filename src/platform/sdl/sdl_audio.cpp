@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "platform/program.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_internal.h"
 
@@ -76,7 +77,7 @@ class SdlAudio final : public AudioOutput {
  private:
   // The kit logs that there is no sound; why goes to standard error.
   static bool Failed() {
-    std::fprintf(stderr, "veyrun: cannot open the sound device: %s\n", SDL_GetError());
+    std::fprintf(stderr, "%s: cannot open the sound device: %s\n", ProgramName(), SDL_GetError());
     return false;
   }
 

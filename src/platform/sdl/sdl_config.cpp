@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/demo_resources.h"
+#include "platform/program.h"
 #include "platform/sdl/sdl_dialog_keys.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_imgui.h"
@@ -368,7 +369,8 @@ void SdlConfigOpen(const ConfigView& view) {
                                    SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (config.window) config.renderer = SdlCreateRenderer(config.window);
   if (!config.renderer) {
-    std::fprintf(stderr, "veyrun: cannot open the configuration window: %s\n", SDL_GetError());
+    std::fprintf(stderr, "%s: cannot open the configuration window: %s\n", ProgramName(),
+                 SDL_GetError());
     std::exit(1);
   }
   SdlSetIcon(config.window);

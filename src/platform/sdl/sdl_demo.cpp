@@ -208,7 +208,8 @@ class SdlScreen : public ScreenSink {
   }
 
   // Saves the last screen shown, as the emulated display holds it (without notes or
-  // overlay), as the first free veyrun-NNN.png of the screenshot folder; a note says so.
+  // overlay), as the first free NAME-NNN.png (the program's name) of the screenshot folder; a note
+  // says so.
   void Screenshot() {
     if (!shown_.base) {
       Report("Screenshot not saved: nothing shown yet");
@@ -217,8 +218,8 @@ class SdlScreen : public ScreenSink {
     const std::filesystem::path dir = Utf8Path(SdlBackendOptions().screenshotDir);
     std::string name, fileName;
     for (int n = 1; n < 10000 && name.empty(); ++n) {
-      char text[32];
-      std::snprintf(text, sizeof text, "veyrun-%03d.png", n);
+      char text[96];
+      std::snprintf(text, sizeof text, "%.80s-%03d.png", ProgramName(), n);
       std::error_code error;
       if (!std::filesystem::exists(dir / text, error)) {
         name = (dir / text).string();
@@ -229,7 +230,7 @@ class SdlScreen : public ScreenSink {
     if (name.empty()) {
       Report("Screenshot not saved: no free file name");
     } else if (WriteScreenPng(name, shown_, &error)) {
-      std::fprintf(stderr, "veyrun: screenshot saved as %s\n", name.c_str());
+      std::fprintf(stderr, "%s: screenshot saved as %s\n", ProgramName(), name.c_str());
       SdlHostFileSaved(name.c_str());
       SdlDemoNote("Screenshot saved as " + fileName);
     } else {
@@ -240,7 +241,7 @@ class SdlScreen : public ScreenSink {
  private:
   // On the screen and, with the program's name, on standard error.
   static void Report(const std::string& text) {
-    std::fprintf(stderr, "veyrun: %s\n", text.c_str());
+    std::fprintf(stderr, "%s: %s\n", ProgramName(), text.c_str());
     SdlDemoNote(text);
   }
 
