@@ -174,13 +174,16 @@ TEST_F(DefaultContent, SporeMeshIsClosedCentredAndTurnedOutward) {
     for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], p[k]), hi[k] = std::max(hi[k], p[k]);
   }
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(lo[k] + hi[k], 0.0, 1e-6) << "axis " << k;
-  // Closed and consistently wound: every directed edge once, its reverse once.
-  std::map<std::pair<int, int>, int> edges;
+  // Closed and consistently wound: every directed edge once, its reverse once. An edge
+  // is drawn from both its faces or from neither, and some, not all, are drawn.
+  std::map<std::pair<int, int>, int> edges, drawn;
   for (int f = 0; f < mesh.faceCount; ++f) {
     const orvik::MeshFace& face = mesh.faces[f];
-    EXPECT_TRUE(face.edgeAB && face.edgeBC && face.edgeCA) << "face " << f;
+    const int flags[3] = {face.edgeAB, face.edgeBC, face.edgeCA};
+    int k = 0;
     for (auto [a, b] : {std::pair{face.a, face.b}, {face.b, face.c}, {face.c, face.a}}) {
       ++edges[{a, b}];
+      drawn[{a, b}] = flags[k++] != 0;
     }
     // The part draws a face whose corners run clockwise on screen, with y pointing up in
     // the model: so the right-hand normal of every face must point into the object.
@@ -193,10 +196,15 @@ TEST_F(DefaultContent, SporeMeshIsClosedCentredAndTurnedOutward) {
     EXPECT_LT(nx * (a.x + b.x + c.x) + ny * (a.y + b.y + c.y) + nz * (a.z + b.z + c.z), 0)
         << "face " << f;
   }
+  size_t drawnEdges = 0;
   for (const auto& [edge, count] : edges) {
     EXPECT_EQ(count, 1);
     EXPECT_EQ(edges.count({edge.second, edge.first}), 1u);
+    EXPECT_EQ(drawn[edge], (drawn[{edge.second, edge.first}]));
+    drawnEdges += drawn[edge];
   }
+  EXPECT_GT(drawnEdges, 0u);
+  EXPECT_LT(drawnEdges, edges.size());
   orvik::FreeMesh(&mesh);
 }
 

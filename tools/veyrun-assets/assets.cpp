@@ -18,13 +18,10 @@ Canvas Draw(EntryId id) {
     case EntryId::TitleLogo:
       return TitleLogo();
     case EntryId::Music:
-      return RoleImage(id, "MUSIC");
     case EntryId::Code:
-      return RoleImage(id, "CODE");
     case EntryId::Gfx:
-      return RoleImage(id, "GFX");
     case EntryId::Characters:
-      return RoleImage(id, "CHARACTERS");
+      return RoleImage(id);
     case EntryId::Tam:
       return CoderFigure();
     case EntryId::Hosket:

@@ -28,11 +28,11 @@ Canvas MiddleLayer();
 Canvas BackLayer();
 Canvas GroupLogo();
 Canvas TitleLogo();
-Canvas RoleImage(EntryId id, const std::string& word);
-Canvas MusicianFigure();   // with an instrument
-Canvas CoderFigure();      // head and shoulders
-Canvas ArtistFigure();     // with a brush
-Canvas CharacterFigure();  // a full figure with a small companion
+Canvas RoleImage(EntryId id);  // Music, Code, Gfx, Characters: the role words
+Canvas MusicianFigure();       // with an instrument
+Canvas CoderFigure();          // head and shoulders
+Canvas ArtistFigure();         // with a brush
+Canvas CharacterFigure();      // a full figure with a small companion
 // Part two.
 Canvas CosmosBackground();
 Canvas SpiralEmblem();

@@ -89,17 +89,21 @@ Canvas TunnelTexture() {
   for (int32_t y = 0; y < 256; ++y) {
     for (int32_t x = 0; x < 256; ++x) {
       const double u = x / 256.0, v = y / 256.0;
-      const double warp = TileFbm(u, v, 4, 4, 511), twist = TileFbm(u, v, 3, 3, 514);
+      const double warp = TileFbm(u, v, 4, 4, 511), twist = TileFbm(u, v, 4, 3, 514);
       // Columns run along the tunnel's depth: ribs across them become rings, rows run
-      // around it: ridges along them turn with the tunnel.
-      const double rib = 0.5 + 0.5 * Cos(2 * Pi * (24 * u + 1.2 * warp));
-      const double ridge = 0.5 + 0.5 * Cos(2 * Pi * (10 * v + 0.8 * twist));
-      const double flesh = TileFbm(u, v, 16, 4, 513);
-      const double shape = rib * Sqrt(rib) * (0.45 + 0.55 * ridge);
+      // around it: ridges along them turn with the tunnel. Whole numbers of cycles keep
+      // every pattern seamless; the fine scales and grain give the near walls detail.
+      const double rib = 0.5 + 0.5 * Cos(2 * Pi * (32 * u + 1.2 * warp));
+      const double ridge = 0.5 + 0.5 * Cos(2 * Pi * (16 * v + 0.8 * twist));
+      double f1, f2, cell;
+      TileVoronoi(u, v, 32, 515, &f1, &f2, &cell);
+      const double scale = Smoothstep(0.0, 0.12, f2 - f1) * (0.7 + 0.3 * cell);
+      const double grain = TileFbm(u, v, 64, 2, 513);
+      const double shape = rib * Sqrt(rib) * (0.45 + 0.55 * ridge) * (0.55 + 0.45 * scale);
       Rgb colour = Gradient({{0.0, 0x041C1A}, {0.35, 0x127A62}, {0.7, 0x3CD09A}, {1.0, 0xD0FFE0}},
-                            shape * (0.8 + 0.4 * flesh));
+                            shape * (0.75 + 0.5 * grain));
       colour = colour + Hex(0xFFA040) * (Smoothstep(0.75, 1.0, ridge * rib) * 0.3);
-      const double vein = Smoothstep(0.03, 0.0, std::fabs(TileFbm(u, v, 3, 3, 512) - 0.5));
+      const double vein = Smoothstep(0.03, 0.0, std::fabs(TileFbm(u, v, 4, 3, 512) - 0.5));
       colour = Mix(colour, Hex(0x9AE070), vein * 0.3);
       c.At(x, y) = colour;
     }

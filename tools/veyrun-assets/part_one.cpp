@@ -70,14 +70,26 @@ double StalkSdf(const Stalk& s, double x, double y) {
   return d;
 }
 
+// The haze below the white sky: every layer row that lies on frame row y and shows no
+// shape takes this colour, the same in every column, so it reads as one still band of
+// sky however far each layer has scrolled.
+Rgb Haze(int32_t frameRow) {
+  return Gradient({{77, 0xDCEAF8}, {100, 0xB8D4F0}, {125, 0x9CC0EA}}, frameRow);
+}
+
 // Paints the inside of the field (negative values) with a vertical gradient and a
-// light rim along the upper edges; the rest stays transparent.
-Canvas Silhouette(const Field& d, Rgb top, Rgb bottom, Rgb rim) {
+// light rim along the upper edges. Outside it the layer is clear, or haze in the rows
+// up to hazeRows (layer rows, counted from the top).
+Canvas Silhouette(const Field& d, Rgb top, Rgb bottom, Rgb rim, int32_t firstFrameRow,
+                  int32_t hazeRows) {
   Canvas c(d.width, d.height);
   MakeTransparent(&c);
   for (int32_t y = 0; y < d.height; ++y) {
     for (int32_t x = 0; x < d.width; ++x) {
-      if (d.At(x, y) >= 0) continue;
+      if (d.At(x, y) >= 0) {
+        if (y < hazeRows) c.Paint(x, y, Haze(firstFrameRow + y), 1.0);
+        continue;
+      }
       Rgb colour = Mix(top, bottom, static_cast<double>(y) / (d.height - 1));
       const bool edgeAbove = y == 0 || d.At(x, y - 1) >= 0;
       const bool nearAbove = y > 1 && d.At(x, y - 2) >= 0;
@@ -92,6 +104,9 @@ Canvas Silhouette(const Field& d, Rgb top, Rgb bottom, Rgb rim) {
   }
   return c;
 }
+
+// Frame rows where each layer's first row lands.
+constexpr int32_t FrontRow = 77, MiddleRow = 122, BackRow = 94;
 
 // Two eyes and a small mouth on a head whose centre column is cx.
 void AddFace(std::vector<Shape>* shapes, double cx, double eyeY, double spacing, double mouthY,
@@ -140,7 +155,9 @@ Canvas FrontLayer() {
       d.At(x, y) = v;
     }
   }
-  return Silhouette(d, Hex(0x1C4348), Hex(0x071619), Hex(0x5E9C98));
+  // Over the back layer's top the front layer alone covers the frame: haze there.
+  return Silhouette(d, Hex(0x2E8068), Hex(0x1A5A50), Hex(0x9EE8C0), FrontRow,
+                    BackRow - FrontRow + 1);
 }
 
 Canvas MiddleLayer() {
@@ -149,18 +166,19 @@ Canvas MiddleLayer() {
   // Dome-shaped corals along the reef, and fan corals between them.
   std::vector<double> domes;
   for (double x = 10; x < w; x += 26 + random.Unit() * 40) {
-    domes.insert(domes.end(), {x, 30 + random.Unit() * 14, 9 + random.Unit() * 13});
+    domes.insert(domes.end(), {x, 14 + random.Unit() * 12, 9 + random.Unit() * 13});
   }
   std::vector<Stalk> fans;
   for (double x = 30; x < w; x += 60 + random.Unit() * 60) {
-    fans.push_back(MakeStalk(x, 34, 14 + random.Unit() * 18, (random.Unit() - 0.5) * 16,
+    fans.push_back(MakeStalk(x, 20, 10 + random.Unit() * 12, (random.Unit() - 0.5) * 16,
                              random.Unit() * 6.28, 2.6, 2.5 + random.Unit() * 2, &random));
   }
   Field d(w, h);
   for (int32_t y = 0; y < h; ++y) {
     for (int32_t x = 0; x < w; ++x) {
       const double u = static_cast<double>(x) / w;
-      const double ridge = 40 + 14 * (Fbm1(u, 10, 4, 21) - 0.5);
+      // Kept above layer row 36 so the layer covers the frame below the back layer.
+      const double ridge = 22 + 14 * (Fbm1(u, 10, 4, 21) - 0.5);
       double v = ridge - (y + 0.5);
       for (size_t i = 0; i + 2 < domes.size(); i += 3) {
         if (std::fabs(x - domes[i]) > domes[i + 2] + 8) continue;
@@ -171,7 +189,7 @@ Canvas MiddleLayer() {
       d.At(x, y) = v;
     }
   }
-  return Silhouette(d, Hex(0x5A9A9C), Hex(0x2C5F66), Hex(0xA4D4CF));
+  return Silhouette(d, Hex(0x36B0A0), Hex(0x1F7F8C), Hex(0xA8F4E0), MiddleRow, 0);
 }
 
 Canvas BackLayer() {
@@ -179,25 +197,61 @@ Canvas BackLayer() {
   Random random{0xBAC3u};
   std::vector<Stalk> spires;
   for (double x = 20; x < w; x += 50 + random.Unit() * 70) {
-    spires.push_back(MakeStalk(x, 40, 16 + random.Unit() * 24, (random.Unit() - 0.5) * 10,
+    spires.push_back(MakeStalk(x, 24, 10 + random.Unit() * 14, (random.Unit() - 0.5) * 10,
                                random.Unit() * 6.28, 3.0, 0, &random));
   }
   Field d(w, h);
   for (int32_t y = 0; y < h; ++y) {
     for (int32_t x = 0; x < w; ++x) {
       const double u = static_cast<double>(x) / w;
-      const double ridge = 30 + 22 * (Fbm1(u, 6, 5, 31) - 0.5);
+      const double ridge = std::max(3.0, 18 + 44 * (Fbm1(u, 6, 5, 31) - 0.5));
       double v = ridge - (y + 0.5);
       for (const Stalk& s : spires) v = std::min(v, StalkSdf(s, x + 0.5, y + 0.5));
       d.At(x, y) = v;
     }
   }
-  return Silhouette(d, Hex(0xC4DEE0), Hex(0xA3C6CB), Hex(0xE6F3F2));
+  // Haze above the distant ridge: the back layer covers every row it lies on but its
+  // first, where the front layer's haze lies.
+  Canvas c = Silhouette(d, Hex(0x86AEE0), Hex(0x6A96D2), Hex(0xD0E4FA), BackRow, d.height);
+  for (int32_t x = 0; x < w; ++x) {
+    if (d.At(x, 0) >= 0) c.clear[x] = 1;
+  }
+  return c;
 }
 
-Canvas RoleImage(EntryId id, const std::string& word) {
+namespace {
+
+struct RoleWord {
+  EntryId id;
+  const char* word;
+};
+constexpr RoleWord roleWords[] = {
+    {EntryId::Music, "MUSIC"},
+    {EntryId::Code, "CODE"},
+    {EntryId::Gfx, "GFX"},
+    {EntryId::Characters, "CHARACTERS"},
+};
+
+// The four words are set in one size, the largest at which each fits its image.
+int32_t RoleWordSize() {
+  int32_t size = 1000;
+  for (const RoleWord& role : roleWords) {
+    const DemoEntry& entry = EntryOf(role.id);
+    size = std::min(
+        size, FitTextSize(Face::SansCondensedBold, role.word, entry.width - 3, entry.height - 3));
+  }
+  return size;
+}
+
+}  // namespace
+
+Canvas RoleImage(EntryId id) {
   const int32_t width = EntryOf(id).width, height = EntryOf(id).height;
-  const int32_t size = FitTextSize(Face::SansCondensedBold, word, width - 3, height - 3);
+  std::string word;
+  for (const RoleWord& role : roleWords) {
+    if (role.id == id) word = role.word;
+  }
+  const int32_t size = RoleWordSize();
   const Field mask =
       TextField(Face::SansCondensedBold, size, word, width, height, width / 2.0, height / 2.0);
   Field ring(width, height);
@@ -230,14 +284,14 @@ Canvas RoleImage(EntryId id, const std::string& word) {
 Canvas MusicianFigure() {
   Canvas c = EntryCanvas(EntryId::Morwendil);
   MakeTransparent(&c);
-  const Rgb skin = Hex(0xE8B894), shirt = Hex(0x6A4CA0), trousers = Hex(0x2E2A50);
+  const Rgb skin = Hex(0xE8B894), shirt = Hex(0x6A4CA0), trousers = Hex(0x5468C0);
   const Rgb hair = Hex(0x3A2218), wood = Hex(0xC8782E), dark = Hex(0x3A2010);
   std::vector<Shape> shapes = {
       {[](double x, double y) { return EllipseSdf(x, y, 50, 44, 14, 19); }, hair},
       {[](double x, double y) { return CapsuleSdf(x, y, 44, 100, 39, 142, 7, 5); }, trousers},
       {[](double x, double y) { return CapsuleSdf(x, y, 58, 100, 64, 142, 7, 5); }, trousers},
-      {[](double x, double y) { return EllipseSdf(x, y, 36, 144, 9, 4.5); }, Hex(0x1A1420)},
-      {[](double x, double y) { return EllipseSdf(x, y, 67, 144, 9, 4.5); }, Hex(0x1A1420)},
+      {[](double x, double y) { return EllipseSdf(x, y, 36, 144, 9, 4.5); }, Hex(0x8A4A2C)},
+      {[](double x, double y) { return EllipseSdf(x, y, 67, 144, 9, 4.5); }, Hex(0x8A4A2C)},
       {[](double x, double y) { return CapsuleSdf(x, y, 51, 48, 51, 58, 4.5, 4.5); }, skin},
       {[](double x, double y) { return BoxSdf(x, y, 51, 80, 16, 24, 9); }, shirt},
       {[](double x, double y) { return CircleSdf(x, y, 51, 38, 11); }, skin},
@@ -262,13 +316,13 @@ Canvas MusicianFigure() {
 Canvas CoderFigure() {
   Canvas c = EntryCanvas(EntryId::Tam);
   MakeTransparent(&c);
-  const Rgb skin = Hex(0xD9A67E), shirt = Hex(0x2F7F8A), hair = Hex(0x1E1A16);
+  const Rgb skin = Hex(0xD9A67E), shirt = Hex(0xC8503C), hair = Hex(0x1E1A16);
   const Rgb frame = Hex(0x101418), lens = Hex(0xB8F4FF);
   const std::vector<Shape> shapes = {
       {[](double x, double y) { return EllipseSdf(x, y, 64, 178, 63, 56); }, shirt},
       {[](double x, double y) { return CapsuleSdf(x, y, 64, 100, 64, 128, 13, 14); }, skin},
-      {[](double x, double y) { return CapsuleSdf(x, y, 50, 126, 64, 146, 3, 3); }, Hex(0x1F5A62)},
-      {[](double x, double y) { return CapsuleSdf(x, y, 78, 126, 64, 146, 3, 3); }, Hex(0x1F5A62)},
+      {[](double x, double y) { return CapsuleSdf(x, y, 50, 126, 64, 146, 3, 3); }, Hex(0x8A2A22)},
+      {[](double x, double y) { return CapsuleSdf(x, y, 78, 126, 64, 146, 3, 3); }, Hex(0x8A2A22)},
       {[](double x, double y) { return CircleSdf(x, y, 34, 74, 6.5); }, skin},
       {[](double x, double y) { return CircleSdf(x, y, 94, 74, 6.5); }, skin},
       {[](double x, double y) { return EllipseSdf(x, y, 64, 72, 30, 36); }, skin},
@@ -294,13 +348,13 @@ Canvas CoderFigure() {
 Canvas ArtistFigure() {
   Canvas c = EntryCanvas(EntryId::Hosket);
   MakeTransparent(&c);
-  const Rgb skin = Hex(0xE0B088), smock = Hex(0xD9902F), legs = Hex(0x4A3020);
+  const Rgb skin = Hex(0xE0B088), smock = Hex(0xD9902F), legs = Hex(0x8A5A9A);
   const Rgb beret = Hex(0x8A2030), woodPalette = Hex(0xE8C890), handle = Hex(0x6A4020);
   std::vector<Shape> shapes = {
       {[](double x, double y) { return CapsuleSdf(x, y, 66, 118, 60, 170, 8, 6); }, legs},
       {[](double x, double y) { return CapsuleSdf(x, y, 82, 118, 90, 170, 8, 6); }, legs},
-      {[](double x, double y) { return EllipseSdf(x, y, 57, 172, 10, 5); }, Hex(0x20140C)},
-      {[](double x, double y) { return EllipseSdf(x, y, 94, 172, 10, 5); }, Hex(0x20140C)},
+      {[](double x, double y) { return EllipseSdf(x, y, 57, 172, 10, 5); }, Hex(0xA0522C)},
+      {[](double x, double y) { return EllipseSdf(x, y, 94, 172, 10, 5); }, Hex(0xA0522C)},
       {[](double x, double y) { return CapsuleSdf(x, y, 74, 56, 74, 70, 5, 5); }, skin},
       {[](double x, double y) { return BoxSdf(x, y, 74, 98, 21, 30, 11); }, smock},
       {[](double x, double y) { return CircleSdf(x, y, 74, 46, 14); }, skin},
@@ -333,8 +387,8 @@ Canvas CharacterFigure() {
   std::vector<Shape> shapes = {
       {[](double x, double y) { return CapsuleSdf(x, y, 43, 126, 42, 144, 4, 4); }, skin},
       {[](double x, double y) { return CapsuleSdf(x, y, 57, 126, 58, 144, 4, 4); }, skin},
-      {[](double x, double y) { return EllipseSdf(x, y, 40, 145, 7, 3.5); }, Hex(0x2A1018)},
-      {[](double x, double y) { return EllipseSdf(x, y, 60, 145, 7, 3.5); }, Hex(0x2A1018)},
+      {[](double x, double y) { return EllipseSdf(x, y, 40, 145, 7, 3.5); }, Hex(0xE05A70)},
+      {[](double x, double y) { return EllipseSdf(x, y, 60, 145, 7, 3.5); }, Hex(0xE05A70)},
       {[](double x, double y) { return CapsuleSdf(x, y, 50, 66, 50, 114, 11, 24); }, dress},
       {[](double x, double y) { return CapsuleSdf(x, y, 50, 46, 50, 56, 4, 4); }, skin},
       {[](double x, double y) { return CapsuleSdf(x, y, 50, 58, 50, 76, 12, 11); }, dress},

@@ -1,5 +1,5 @@
 // The close: a warm streaked light that the chains' glow reveals, the picture of a
-// conception, and the three pale swimmers that flicker over the glow.
+// conception, and the three dark swimmers with bright rims that flicker over the glow.
 #include <algorithm>
 #include <cmath>
 
@@ -65,8 +65,10 @@ Canvas SwimmerSprite(EntryId id) {
   const double cx = c.width / 2.0;
   const std::vector<Shape> shapes =
       SwimmerShapes(cx, 17, 9.5 - index, 14 - index, amplitudes[index - 1], c.height - 4,
-                    wavelengths[index - 1], index * 1.3, Hex(0xF6E4EC), Hex(0xE4C8DA));
-  DrawFigure(&c, shapes, Hex(0x3A1830), Hex(0xFFFFFF));
+                    wavelengths[index - 1], index * 1.3, Hex(0x2A0E5A), Hex(0x3C1A78));
+  // Blended at half strength at most over the bright glow: dark bodies stand out against
+  // it, their light outline against the black where there is no glow.
+  DrawFigure(&c, shapes, Hex(0xF4FAFF), Hex(0x8AD0FF));
   return c;
 }
 

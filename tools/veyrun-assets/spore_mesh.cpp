@@ -58,28 +58,34 @@ std::string SporeAse() {
     middles[key] = static_cast<int>(v.size()) - 1;
     return static_cast<int>(v.size()) - 1;
   };
-  std::vector<Tri> sphere;
-  for (const Tri& f : ico) {
-    const int ab = middle(f.a, f.b), bc = middle(f.b, f.c), ca = middle(f.c, f.a);
-    sphere.insert(sphere.end(), {{f.a, ab, ca}, {f.b, bc, ab}, {f.c, ca, bc}, {ab, bc, ca}});
-  }
-  const double radius = 120.0;
-  for (Vec& p : v) p = p * radius;
-  // A spike over every triangle: three faces meeting at an apex out along its centre.
-  std::vector<Tri> faces;
-  for (size_t i = 0; i < sphere.size(); ++i) {
-    const Tri& f = sphere[i];
-    const double length = 1.42 + 0.38 * Hash1(static_cast<int32_t>(i), 0x5E0Du);
-    v.push_back(Unit(v[f.a] + v[f.b] + v[f.c]) * (radius * length));
-    const int apex = static_cast<int>(v.size()) - 1;
-    for (const Tri& s : {Tri{f.a, f.b, apex}, Tri{f.b, f.c, apex}, Tri{f.c, f.a, apex}}) {
-      // The demo draws a face when its corners run clockwise as seen (y up), so the
-      // right-hand normal of a drawn face points into the object.
-      const Vec n = Cross(v[s.b] - v[s.a], v[s.c] - v[s.a]);
-      const Vec centre = (v[s.a] + v[s.b] + v[s.c]) * (1.0 / 3.0);
-      faces.push_back(Dot(n, centre) > 0 ? Tri{s.a, s.c, s.b} : s);
+  // Each triangle split in four, twice, the new corners pushed out onto the sphere:
+  // the icosahedron's 12 corners come first, then the 30 corners of the first split.
+  std::vector<Tri> faces = ico;
+  for (int level = 0; level < 2; ++level) {
+    std::vector<Tri> split;
+    for (const Tri& f : faces) {
+      const int ab = middle(f.a, f.b), bc = middle(f.b, f.c), ca = middle(f.c, f.a);
+      split.insert(split.end(), {{f.a, ab, ca}, {f.b, bc, ab}, {f.c, ca, bc}, {ab, bc, ca}});
     }
+    faces = split;
   }
+  // Twelve long spikes and thirty short ones stand out of the body, so the outline
+  // shows the spore's shape from every side and the edges run along each spike.
+  const double radius = 95.0;
+  for (size_t i = 0; i < v.size(); ++i) {
+    const double length = i < 12 ? 2.0 : (i < 42 ? 1.4 : 1.0);
+    v[i] = v[i] * (radius * length);
+  }
+  for (Tri& s : faces) {
+    // The demo draws a face when its corners run clockwise as seen (y up), so the
+    // right-hand normal of a drawn face points into the object.
+    const Vec n = Cross(v[s.b] - v[s.a], v[s.c] - v[s.a]);
+    const Vec centre = (v[s.a] + v[s.b] + v[s.c]) * (1.0 / 3.0);
+    if (Dot(n, centre) > 0) std::swap(s.b, s.c);
+  }
+  // The lines run along the spikes' ridges, from each tip down to the body, and not
+  // across the body: so the edges follow the form, and both faces of an edge agree.
+  auto ridge = [](int a, int b) { return a < 42 || b < 42 ? 1 : 0; };
   std::string ase = "*3DSMAX_ASCIIEXPORT\t200\n*COMMENT \"spore\"\n*GEOMOBJECT {\n";
   ase += "\t*NODE_NAME \"Spore\"\n\t*NODE_TM {\n\t\t*NODE_NAME \"Spore\"\n\t}\n\t*MESH {\n";
   char line[200];
@@ -95,9 +101,10 @@ std::string SporeAse() {
   ase += "\t\t}\n\t\t*MESH_FACE_LIST {\n";
   for (size_t i = 0; i < faces.size(); ++i) {
     std::snprintf(line, sizeof line,
-                  "\t\t\t*MESH_FACE %4zu:    A: %4d B: %4d C: %4d AB:    1 BC:    1 CA:    1\t "
+                  "\t\t\t*MESH_FACE %4zu:    A: %4d B: %4d C: %4d AB:    %d BC:    %d CA:    %d\t "
                   "*MESH_SMOOTHING 1 \t*MESH_MTLID 0\n",
-                  i, faces[i].a, faces[i].b, faces[i].c);
+                  i, faces[i].a, faces[i].b, faces[i].c, ridge(faces[i].a, faces[i].b),
+                  ridge(faces[i].b, faces[i].c), ridge(faces[i].c, faces[i].a));
     ase += line;
   }
   ase += "\t\t}\n\t}\n}\n";
