@@ -7,7 +7,11 @@
 
 int main(int argc, char** argv) {
   const orvik::DemoProgram program{
-      "veyrun", ORVIK_VERSION, VEYRUN_DATA_FROM_PROGRAM,
-      orvik::Demo{"'Veyrun' by Brankel", orvik::DriverSettings(), veyrun::demoParts}};
+      .name = "veyrun",
+      .version = ORVIK_VERSION,
+      .dataFromProgram = VEYRUN_DATA_FROM_PROGRAM,
+      .demo = orvik::Demo{"'Veyrun' by Brankel", orvik::DriverSettings(), veyrun::demoParts},
+      .makeData = "veyrun-assets DIR",
+      .libraryNeeds = veyrun::LibraryNeeds()};
   return orvik::RunProgram(argc, argv, program);
 }

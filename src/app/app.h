@@ -23,6 +23,10 @@ struct DemoProgram {
   // The installed data folder as seen from the installed program's folder.
   const char* dataFromProgram;
   Demo demo;  // its title, its settings record with its module and library, its parts
+  // How a viewer makes the data files, told when they are not there ("veyrun-assets DIR").
+  const char* makeData = nullptr;
+  // The library's entries that the parts' loaders read (see DriverOptions::libraryNeeds).
+  std::vector<LibraryNeed> libraryNeeds = {};
 };
 
 // What the command line asks of a run.

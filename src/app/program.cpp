@@ -34,14 +34,29 @@ bool HasDataFiles(const std::filesystem::path& dir, const DemoSettings& files) {
 // Unless the working directory holds a module or a library of its own, the data lie
 // beside the program (a build folder, an unpacked archive) or in the data folder of
 // the prefix it is installed in, wherever that prefix is. Empty: the working directory.
-std::string FindDataFolder(const DemoProgram& program) {
+// *lookedIn names the folders searched, for the message when the files are not there.
+std::string FindDataFolder(const DemoProgram& program, std::string* lookedIn) {
+  std::error_code error;
+  *lookedIn = "the working folder " + std::filesystem::current_path(error).string();
   const std::filesystem::path folder = Utf8Path(ProgramFolder());
   const DemoSettings& files = program.demo.settings;
   if (HasDataFiles(".", files) || folder.empty()) return "";
-  for (const std::filesystem::path& dir : {folder, folder / program.dataFromProgram}) {
+  const std::filesystem::path installed = (folder / program.dataFromProgram).lexically_normal();
+  *lookedIn += ", the program's folder " + folder.string() + " and the installed data folder " +
+               installed.string();
+  for (const std::filesystem::path& dir : {folder, installed}) {
     if (HasDataFiles(dir, files)) return dir.lexically_normal().string();
   }
   return "";
+}
+
+// Where the data files were looked for and how to give them, or make them.
+std::string MissingFileNote(const DemoProgram& program, const std::string& lookedIn) {
+  const DemoSettings& files = program.demo.settings;
+  std::string note = std::string("Looked for ") + files.moduleFile + " and " + files.libraryFile +
+                     " in " + lookedIn + ".\nName the folder that holds them with --data DIR";
+  if (program.makeData != nullptr) note += std::string(", or make them with ") + program.makeData;
+  return note + ".";
 }
 
 // The choices file of a run with windows. Empty: none is read or written, as in headless
@@ -131,7 +146,10 @@ int RunProgram(int argc, char** argv, const DemoProgram& program) {
     }
     options.backend.framesDir = AbsoluteName(options.backend.framesDir);
   }
-  if (options.dataDir.empty()) options.dataDir = FindDataFolder(program);
+  std::string lookedIn = AbsoluteName(options.dataDir) + ", the folder given with --data";
+  if (options.dataDir.empty()) options.dataDir = FindDataFolder(program, &lookedIn);
+  options.driver.missingFileNote = MissingFileNote(program, lookedIn);
+  options.driver.libraryNeeds = program.libraryNeeds;
   if (!options.dataDir.empty()) {
     std::error_code error;
     // Screenshots go where the viewer started the program, not into the data folder.

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/view_geometry.h"
@@ -87,6 +88,12 @@ void ResetRand();
 
 // What the command line adds to the driver, passed from RunDemo to FrameworkInit and the
 // configuration window; the defaults change nothing.
+// An entry of the demo's library that a loader reads, with the data bytes it reads.
+struct LibraryNeed {
+  const char* name;
+  uint32_t bytes;
+};
+
 struct DriverOptions {
   std::string modeText;        // preselect the mode list entry of exactly this text
   bool pressGo = false;        // "GO!" at once, without waiting for the viewer
@@ -95,6 +102,12 @@ struct DriverOptions {
   bool useMmx = false;         // "Use MMX" ticked from the start, where the processor has it
   std::optional<AudioSetup> soundSetup = std::nullopt;  // the sound setup of an earlier run
   bool loop = false;  // after the last part the demo plays again, until Escape
+  // Added to the start-up message when the module or the library is not there: where they
+  // were looked for, and how to give or make them.
+  std::string missingFileNote = "";
+  // The library's entries that the loaders read: any that it cannot give whole is named at
+  // start, in the log and on standard error, and the demo plays with what it could read.
+  std::vector<LibraryNeed> libraryNeeds = {};
 };
 
 // ---- The configuration window (the first half of FrameworkInit) ----

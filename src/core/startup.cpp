@@ -12,16 +12,56 @@ namespace orvik {
 
 namespace {
 
-// The message box keeps its short text and adds why, naming the folder a file given
-// relative to the working directory was looked for in.
-[[noreturn]] void FailStartUp(const char* text, const char* fileName, const std::string& reason) {
+// The message box keeps its short text and adds why: for a file that is not there, the
+// note of where the files were looked for; else the folder of one given relative to the
+// working directory.
+[[noreturn]] void FailStartUp(const char* text, const char* fileName, const std::string& reason,
+                              const std::string& missingFileNote) {
   std::error_code error;
-  const std::filesystem::path folder = std::filesystem::current_path(error);
-  const bool relative = Utf8Path(fileName).is_relative();
-  ShowMessage(text, nullptr,
-              relative && !error ? reason + " (in " + folder.string() + ")" : reason);
+  const std::filesystem::path file = Utf8Path(fileName);
+  std::string detail = reason;
+  if (!missingFileNote.empty() && !std::filesystem::exists(file, error)) {
+    detail += "\n" + missingFileNote;
+  } else if (const std::filesystem::path folder = std::filesystem::current_path(error);
+             file.is_relative() && !error) {
+    detail += " (in " + folder.string() + ")";
+  }
+  ShowMessage(text, nullptr, detail);
   SoundClose();
   EndProcess(1);
+}
+
+// Names the entries the loaders read that the library cannot give whole (a file cut short,
+// or one without them); the loaders then read what there is, as they would anyway.
+void ReportDamagedEntries(const std::vector<LibraryNeed>& needs) {
+  std::vector<std::string> damaged;
+  for (const LibraryNeed& need : needs) {
+    if (!LibraryEntryWhole(demoLibrary, need.name, need.bytes)) damaged.push_back(need.name);
+  }
+  if (damaged.empty()) return;
+  const std::string head =
+      std::string(settings.libraryFile) + ": " + std::to_string(damaged.size()) + " of the " +
+      std::to_string(needs.size()) + " entries the demo reads cannot be read whole";
+  std::error_code error;
+  const uintmax_t size = std::filesystem::file_size(Utf8Path(settings.libraryFile), error);
+  std::string names;
+  for (const std::string& name : damaged) names += (names.empty() ? "" : ", ") + name;
+  std::fprintf(stderr, "veyrun: %s%s: %s; the demo plays with what it could read\n", head.c_str(),
+               error ? "" : (" (the file ends at byte " + std::to_string(size) + ")").c_str(),
+               names.c_str());
+  // The log is gone once the demo shows: a note over the picture says it too.
+  host->ShowNote(head);
+  // The log's lines are short: the names follow a few to a line.
+  LogLine((head + ":").c_str());
+  std::string line;
+  for (const std::string& name : damaged) {
+    if (!line.empty() && line.size() + name.size() > 60) {
+      LogLine(line.c_str());
+      line.clear();
+    }
+    line += (line.empty() ? "  " : ", ") + name;
+  }
+  LogLine(line.c_str());
 }
 
 }  // namespace
@@ -44,7 +84,8 @@ void FrameworkInit(DemoSettings demoSettings, const DriverOptions& options) {
   LogLine(line);
   currentModule = SoundLoadModule(settings.moduleFile);
   if (currentModule == nullptr) {
-    FailStartUp("Error loading module!", settings.moduleFile, SoundLastError());
+    FailStartUp("Error loading module!", settings.moduleFile, SoundLastError(),
+                options.missingFileNote);
   }
 
   std::snprintf(line, sizeof line, "Opening file library (%s)...", settings.libraryFile);
@@ -58,8 +99,9 @@ void FrameworkInit(DemoSettings demoSettings, const DriverOptions& options) {
     if (demoLibrary != nullptr) LibraryClose(demoLibrary);
     delete demoLibrary;
     demoLibrary = nullptr;
-    FailStartUp("Error loading filelib!", settings.libraryFile, reason);
+    FailStartUp("Error loading filelib!", settings.libraryFile, reason, options.missingFileNote);
   }
+  ReportDamagedEntries(options.libraryNeeds);
 }
 
 void LogLine(const char* text) {

@@ -47,6 +47,10 @@ bool LibraryExtract(DataLibrary* library, const char* entryName, const char* tar
 // past it are no entry's. False, with a DataError(), when a counted entry's header or data
 // runs past the end of the file or its data offset is not its header's position + 264.
 bool LibraryEntriesEnd(DataLibrary* library, uint64_t* end);
+// True when the library has an entry of that name (the first, as LibrarySeek finds it)
+// whose file holds all its data bytes, at least `bytes` of them; the stream then stands at
+// the entry's first data byte.
+bool LibraryEntryWhole(DataLibrary* library, const char* entryName, uint32_t bytes);
 // The last error of this subsystem's readers and writers, naming the file and the fault.
 const char* DataError();
 

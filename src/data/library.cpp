@@ -170,6 +170,15 @@ bool LibrarySeek(DataLibrary* library, const char* entryName) {
   return true;
 }
 
+bool LibraryEntryWhole(DataLibrary* library, const char* entryName, uint32_t bytes) {
+  LibraryEntry entry;
+  if (!FindEntry(library, entryName, &entry)) return false;
+  const long start = std::ftell(library->stream);
+  const int64_t fileSize = FileSize(library->stream);
+  return start >= 0 && SeekTo(library->stream, uint64_t(start)) && entry.size >= bytes &&
+         fileSize - start >= int64_t{entry.size};
+}
+
 bool LibraryEntriesEnd(DataLibrary* library, uint64_t* end) {
   if (!library->stream) return SetDataError("library is not open");
   const char* lib = library->fileName.c_str();

@@ -10,7 +10,7 @@ bool ReadModuleFile(const char* fileName, std::vector<uint8_t>* bytes, std::stri
   const std::string name = fileName ? fileName : "(no name)";
   std::FILE* file = fileName ? std::fopen(fileName, "rb") : nullptr;
   if (!file) {
-    *error = "cannot open " + name + (fileName ? std::string(": ") + std::strerror(errno) : "");
+    *error = name + ": cannot open" + (fileName ? std::string(": ") + std::strerror(errno) : "");
     return false;
   }
   bytes->clear();
@@ -24,7 +24,7 @@ bool ReadModuleFile(const char* fileName, std::vector<uint8_t>* bytes, std::stri
   const int readError = std::ferror(file) ? errno : 0;
   std::fclose(file);
   if (readError != 0) {
-    *error = "cannot read " + name + ": " + std::strerror(readError);
+    *error = name + ": cannot read: " + std::strerror(readError);
   } else if (bytes->size() > MaxModuleBytes) {
     *error = name + ": longer than " + std::to_string(MaxModuleBytes >> 20) +
              " MB, far more than any module holds";

@@ -1,6 +1,7 @@
 #include "parts/entries.h"
 
 #include "core/core.h"
+#include "parts/parts.h"
 
 namespace veyrun {
 
@@ -14,6 +15,15 @@ void LoadEntryImage(EntryId id, orvik::ImageRecord* image) {
 void LoadEntryPixels(EntryId id, uint32_t* pixels) {
   orvik::LibrarySeek(orvik::demoLibrary, EntryOf(id).name);
   orvik::ReadRawPixels(orvik::demoLibrary->stream, pixels, EntryPixels(id));
+}
+
+std::vector<orvik::LibraryNeed> LibraryNeeds() {
+  std::vector<orvik::LibraryNeed> needs;
+  for (const DemoEntry& entry : demoEntries) {
+    // A raw image holds 3 bytes a pixel; a mesh says its own size.
+    needs.push_back({entry.name, entry.kind == EntryKind::Mesh ? 0 : EntryPixels(entry.id) * 3});
+  }
+  return needs;
 }
 
 void LoadEntryMesh(EntryId id, orvik::MeshRecord* mesh) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/core.h"
 
@@ -15,6 +16,8 @@ namespace veyrun {
 // The six parts in playing order with the song position each ends at.
 constexpr int32_t PartCount = 6;
 extern const orvik::PartSlot demoParts[PartCount];
+// Every entry the parts read from the library, with the bytes read (a mesh: all of it).
+std::vector<orvik::LibraryNeed> LibraryNeeds();
 
 void PartOneLoad();
 void PartOneBegin();

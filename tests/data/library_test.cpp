@@ -162,6 +162,30 @@ TEST_F(Library, CountLargerThanTheFileStopsAtTheEndOfTheFile) {
   EXPECT_EQ(std::fgetc(lib.stream), EOF);
 }
 
+// An entry is whole when the file holds all its data and it has what the reader reads; a
+// file cut inside the second entry's data leaves the first whole and the stream at its data.
+TEST_F(Library, EntryWholeOnlyWhenTheFileHoldsAllItsData) {
+  Create();
+  Add(dir.Write("first", Bytes(100, 1)));
+  Add(dir.Write("second", Bytes(50, 2)));
+  orvik::LibraryClose(&lib);
+  std::filesystem::resize_file(dir.File("test.dat"), 10 + 264 + 100 + 264 + 49);
+  orvik::LibraryOpen(&lib, dir.File("test.dat").c_str(), 0, 0, true);
+  ASSERT_NE(lib.stream, nullptr);
+  const struct {
+    const char* name;
+    uint32_t bytes;
+    bool whole;
+  } cases[] = {{"first", 100, true}, {"first", 0, true},    {"first", 101, false},
+               {"second", 0, false}, {"second", 49, false}, {"third", 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.bytes));
+    EXPECT_EQ(orvik::LibraryEntryWhole(&lib, c.name, c.bytes), c.whole);
+  }
+  ASSERT_TRUE(orvik::LibraryEntryWhole(&lib, "first", 100));
+  EXPECT_EQ(Position(), 274);
+}
+
 TEST_F(Library, OpeningFailuresLeaveTheStreamNull) {
   orvik::LibraryOpen(&lib, dir.File("missing.dat").c_str(), 0, 0);
   EXPECT_EQ(lib.stream, nullptr);

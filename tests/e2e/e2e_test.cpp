@@ -63,6 +63,12 @@ class EndToEnd : public ::testing::Test {
 
   // How an error names the fixture folder the program looked in.
   std::string InFolder() const { return " (in " + fs::canonical(dir_).string() + ")"; }
+  // What an error adds for a file that is not there: where the files were looked for.
+  static std::string LookedIn(const std::string& where) {
+    return "\nLooked for vey.xm and vey.dat in " + where +
+           ".\nName the folder that holds them with --data DIR, or make them with veyrun-assets "
+           "DIR.";
+  }
 
   ScratchDir scratch_;
   const fs::path& dir_ = scratch_.path;
@@ -136,14 +142,15 @@ TEST_F(EndToEnd, UnreadableModuleEndsBeforeTheLibraryIsOpened) {
   fs::remove(dir_ / "vey.xm");
   const RunResult missing = Run({});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err, "veyrun: cannot open vey.xm: No such file or directory" + InFolder() +
+  EXPECT_EQ(missing.err, "veyrun: vey.xm: cannot open: No such file or directory" +
+                             LookedIn("the working folder " + fs::canonical(dir_).string()) +
                              "\nError loading module!\n");
   EXPECT_EQ(Lines(missing.out), log) << "the library is never opened";
 
   fs::create_directory(dir_ / "vey.xm");
   const RunResult folder = Run({});
   EXPECT_EQ(folder.status, 1);
-  EXPECT_EQ(folder.err, "veyrun: cannot read vey.xm: Is a directory" + InFolder() +
+  EXPECT_EQ(folder.err, "veyrun: vey.xm: cannot read: Is a directory" + InFolder() +
                             "\nError loading module!\n");
   EXPECT_EQ(Lines(folder.out), log);
 }
@@ -157,7 +164,8 @@ TEST_F(EndToEnd, LibraryThatCannotBeReadIsRefusedAndAReadOnlyOnePlays) {
   log.resize(5);
   const RunResult missing = Run({});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err, "veyrun: vey.dat: cannot open: No such file or directory" + InFolder() +
+  EXPECT_EQ(missing.err, "veyrun: vey.dat: cannot open: No such file or directory" +
+                             LookedIn("the working folder " + fs::canonical(dir_).string()) +
                              "\nError loading filelib!\n");
   EXPECT_EQ(Lines(missing.out), log);
   fs::create_directory(dir_ / "vey.dat");
@@ -181,6 +189,57 @@ TEST_F(EndToEnd, LibraryThatCannotBeReadIsRefusedAndAReadOnlyOnePlays) {
   EXPECT_EQ(unreadable.status, 1);
   EXPECT_EQ(unreadable.err, "veyrun: vey.dat: cannot open: Permission denied" + InFolder() +
                                 "\nError loading filelib!\n");
+}
+
+// A copy of the program in a folder of its own, run where there are no files: the message
+// names every folder searched, or the one given, and how to give or make the files.
+TEST_F(EndToEnd, MissingDataSaysWhereItLookedAndHowToGiveOrMakeIt) {
+  fs::create_directories(dir_ / "copy/bin");
+  fs::create_directories(dir_ / "work/empty");
+  fs::copy_file(ORVIK_BUILD_DIR "/veyrun", dir_ / "copy/bin/veyrun");
+  const std::string root = fs::canonical(dir_).string();
+  const struct {
+    std::vector<std::string> args;
+    std::string where;
+  } cases[] = {
+      {{},
+       "the working folder " + root + "/work, the program's folder " + root +
+           "/copy/bin and the installed data folder " + root + "/copy/share/veyrun"},
+      {{"--data", "empty"}, root + "/work/empty, the folder given with --data"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    std::vector<std::string> args = {(dir_ / "copy/bin/veyrun").string(), "--headless"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    RunOptions options;
+    options.workDir = dir_ / "work";
+    options.err = dir_ / "stderr.txt";
+    EXPECT_EQ(RunProgram(args, options), 1);
+    EXPECT_EQ(ReadText(options.err), "veyrun: vey.xm: cannot open: No such file or directory" +
+                                         LookedIn(c.where) + "\nError loading module!\n");
+  }
+}
+
+// A library cut short inside an entry: that entry and every later one are named at start,
+// in the log and on standard error, and the demo plays with what it could read.
+TEST_F(EndToEnd, LibraryCutShortNamesTheEntriesItCannotGiveWhole) {
+  WriteFixtures();
+  DataLibrary library{};
+  LibraryOpen(&library, (dir_ / "vey.dat").c_str(), 0, 0, true);
+  ASSERT_TRUE(LibrarySeek(&library, "p6_bg.raw"));
+  const long cut = std::ftell(library.stream) + 1;
+  LibraryClose(&library);
+  fs::resize_file(dir_ / "vey.dat", uintmax_t(cut));
+
+  const RunResult run = Run({"--position", "16"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string damaged = "vey.dat: 5 of the 37 entries the demo reads cannot be read whole";
+  const std::string names = "p6_bg.raw, concept.raw, sperm1.raw, sperm2.raw, sperm3.raw";
+  EXPECT_EQ(run.err, "veyrun: " + damaged + " (the file ends at byte " + std::to_string(cut) +
+                         "): " + names + "; the demo plays with what it could read\n");
+  std::vector<std::string> log = NormalLog();
+  log.insert(log.begin() + 5, {damaged + ":", "  " + names});
+  EXPECT_EQ(Lines(run.out), log);
 }
 
 TEST_F(EndToEnd, ModeTheDisplayRefusesEndsBeforeAnyPart) {

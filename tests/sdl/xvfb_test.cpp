@@ -282,15 +282,18 @@ TEST_F(XvfbWithoutCoreFonts, MessageBoxShowsTheTextAndWhy) {
   Start({"--go"});
   const std::string box = WaitForCaption("Error");
   ASSERT_FALSE(box.empty()) << ReadText(dir_ / "stderr.txt");
-  // Above the OK button at the bottom: the system's text, then why.
+  // Above the OK button at the bottom: the system's text, then why, where the files were
+  // looked for and how to give them.
   const Image shot = ScreenshotWhen(box, "box.png", [](const Image& i) {
-    return i.TextLines(0, 0, i.width, i.height - 44) == 2;
+    return i.TextLines(0, 0, i.width, i.height - 44) == 4;
   });
-  EXPECT_EQ(shot.TextLines(0, 0, shot.width, shot.height - 44), 2);
+  EXPECT_EQ(shot.TextLines(0, 0, shot.width, shot.height - 44), 4);
   Key(box, "Return");
   EXPECT_EQ(Wait(), 1);
-  const std::string why = "veyrun: vey.dat: cannot open: No such file or directory (in " +
-                          fs::canonical(dir_).string() + ")\nError loading filelib!\n";
+  const std::string why =
+      "veyrun: vey.dat: cannot open: No such file or directory\nLooked for "
+      "vey.xm and vey.dat in the working folder " +
+      fs::canonical(dir_).string() + ".\n";
   EXPECT_NE(ReadText(dir_ / "stderr.txt").find(why), std::string::npos)
       << ReadText(dir_ / "stderr.txt");
 }
