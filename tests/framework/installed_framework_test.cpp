@@ -3,6 +3,7 @@
 // the prefix alone, through the pkg-config files and through the CMake package.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -111,6 +112,40 @@ TEST_F(InstalledFramework, PkgConfigGivesWhatAProgramNeeds) {
       << output;
   ASSERT_EQ(Shell("tables", program, &output), 0) << output;
   EXPECT_EQ(output, ORVIK_VERSION_TEXT " 65536 1\n");
+}
+
+// The template, built as a demo maker's own project against the prefix alone, plays its
+// song to its end on the capture's virtual clock, frame for frame the same each time.
+TEST_F(InstalledFramework, TemplateBuildsAgainstThePrefixAndPlaysToItsEnd) {
+  const fs::path build = scratch->path / "hello-build";
+  std::string output;
+  ASSERT_EQ(Shell("hello-build",
+                  std::string(CMAKE_COMMAND) + " -S " ORVIK_SOURCE_DIR "/examples/hello-demo -B " +
+                      build.string() + " -DCMAKE_PREFIX_PATH=" + prefix.string() + " && " +
+                      CMAKE_COMMAND + " --build " + build.string() + " -j2",
+                  &output),
+            0)
+      << output;
+  const std::string program = (build / "hello-demo").string();
+
+  // Its own name and files, in its help and in its loading log.
+  ASSERT_EQ(Shell("hello-help", program + " --help", &output), 0) << output;
+  EXPECT_NE(output.find("Usage: hello-demo [OPTION]..."), std::string::npos) << output;
+  EXPECT_NE(output.find("look for hello.xm and hello.dat in DIR"), std::string::npos) << output;
+  EXPECT_NE(output.find("hello-demo-NNN.png"), std::string::npos) << output;
+
+  std::vector<std::string> hashes;
+  for (const char* run : {"first", "second"}) {
+    const fs::path file = scratch->path / (std::string(run) + "-hashes.txt");
+    ASSERT_EQ(Shell(run, program + " --quiet --hashes " + file.string(), &output), 0) << output;
+    EXPECT_NE(output.find("Loading music (hello.xm)...\nOpening file library (hello.dat)..."),
+              std::string::npos)
+        << output;
+    hashes.push_back(ReadText(file));
+  }
+  // Five song positions of 64 rows of 120 ms, in ticks of 33 ms: 1164 frames.
+  EXPECT_EQ(std::count(hashes[0].begin(), hashes[0].end(), '\n'), 1164);
+  EXPECT_EQ(hashes[0], hashes[1]);
 }
 
 }  // namespace
