@@ -1,5 +1,5 @@
 # `cmake --build build --target docs`: the framework's API reference in build/docs/html,
-# made by Doxygen (Debian's doxygen package) from the installed contract headers, with the
+# made by Doxygen (Debian's doxygen package) from the installed headers, with the
 # guide docs/writing-a-demo.md as its first page. Any Doxygen warning fails the target.
 find_package(Doxygen QUIET)
 if(NOT DOXYGEN_FOUND)
@@ -25,11 +25,9 @@ set(DOXYGEN_STRIP_FROM_PATH ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tool
 set(DOXYGEN_STRIP_FROM_INC_PATH ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tools)
 set(DOXYGEN_USE_MDFILE_AS_MAINPAGE ${PROJECT_SOURCE_DIR}/docs/writing-a-demo.md)
 set(headers)
-foreach(header IN LISTS ORVIK_PUBLIC_HEADERS)
-  list(APPEND headers ${PROJECT_SOURCE_DIR}/src/${header})
-endforeach()
-foreach(header IN LISTS ORVIK_PUBLIC_TOOL_HEADERS)
-  list(APPEND headers ${PROJECT_SOURCE_DIR}/tools/${header})
+foreach(header IN LISTS ORVIK_INSTALLED_HEADERS)
+  orvik_header_path(file ${header})
+  list(APPEND headers ${file})
 endforeach()
 doxygen_add_docs(docs ${PROJECT_SOURCE_DIR}/docs/writing-a-demo.md ${headers}
   ${ORVIK_GENERATED_INCLUDE}/orvik/version.h

@@ -6,8 +6,9 @@ include(CMakePackageConfigHelpers)
 
 set(ORVIK_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/orvik)
 
-# The headers a demo includes, and everything they include in turn, relative to src/ (or
-# tools/ for the XM writer); tests/framework checks that each compiles on its own.
+# The contract headers a demo includes, relative to src/ (or tools/ for the XM writer).
+# Installed with them is every header they include in turn, followed at configure time;
+# tests/framework compiles each installed header on its own.
 set(ORVIK_PUBLIC_HEADERS
   app/app.h
   core/core.h
@@ -17,10 +18,37 @@ set(ORVIK_PUBLIC_HEADERS
   gfx/gfx.h
   capture/capture.h
   platform/platform.h
-  platform/view_geometry.h
   platform/backends.h
-  platform/demo_resources.h)
-set(ORVIK_PUBLIC_TOOL_HEADERS xm/xm_writer.h)
+  platform/demo_resources.h
+  xm/xm_writer.h)
+
+# orvik_header_path(VAR HEADER): the header's file under src/ or tools/, else empty.
+function(orvik_header_path var header)
+  set(${var} "" PARENT_SCOPE)
+  foreach(root IN ITEMS src tools)
+    if(EXISTS ${PROJECT_SOURCE_DIR}/${root}/${header})
+      set(${var} ${PROJECT_SOURCE_DIR}/${root}/${header} PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+endfunction()
+
+set(ORVIK_INSTALLED_HEADERS)
+set(queue ${ORVIK_PUBLIC_HEADERS})
+while(queue)
+  list(POP_FRONT queue header)
+  orvik_header_path(file ${header})
+  if(NOT file OR header IN_LIST ORVIK_INSTALLED_HEADERS)
+    continue()
+  endif()
+  list(APPEND ORVIK_INSTALLED_HEADERS ${header})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+  file(STRINGS ${file} includes REGEX "^#include \"")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" included "${line}")
+    list(APPEND queue ${included})
+  endforeach()
+endwhile()
 
 # orvik_export(TARGET NAME): installs a framework library, seen by its users as orvik::NAME
 # (in this build too, through an alias).
@@ -51,13 +79,10 @@ orvik_export(orvik-imgui imgui)
 orvik_export(orvik-xm xm)
 # The packing tools orvik-lib and orvik-ase are exported where tools/ makes them.
 
-foreach(header IN LISTS ORVIK_PUBLIC_HEADERS)
+foreach(header IN LISTS ORVIK_INSTALLED_HEADERS)
+  orvik_header_path(file ${header})
   get_filename_component(folder ${header} DIRECTORY)
-  install(FILES src/${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orvik/${folder})
-endforeach()
-foreach(header IN LISTS ORVIK_PUBLIC_TOOL_HEADERS)
-  get_filename_component(folder ${header} DIRECTORY)
-  install(FILES tools/${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orvik/${folder})
+  install(FILES ${file} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orvik/${folder})
 endforeach()
 install(FILES ${ORVIK_GENERATED_INCLUDE}/orvik/version.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orvik)

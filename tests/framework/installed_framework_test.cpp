@@ -16,7 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh install of this build, shared by the tests of one program run.
+// A fresh install of this build, shared by the tests of one program run. What is built
+// against it is built with the sanitizers the framework was built with, which its
+// objects need.
 class InstalledFramework : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -105,8 +107,8 @@ TEST_F(InstalledFramework, PkgConfigGivesWhatAProgramNeeds) {
   std::string output;
   ASSERT_EQ(Shell("pkg-config",
                   "export PKG_CONFIG_PATH=" + (prefix / "lib/pkgconfig").string() +
-                      " && c++ -std=c++20 -o " + program + " " + scratch->File("tables.cpp") +
-                      " $(pkg-config --cflags --libs orvik-xm orvik)",
+                      " && c++ -std=c++20 " ORVIK_SANITIZERS " -o " + program + " " +
+                      scratch->File("tables.cpp") + " $(pkg-config --cflags --libs orvik-xm orvik)",
                   &output),
             0)
       << output;
@@ -121,8 +123,9 @@ TEST_F(InstalledFramework, TemplateBuildsAgainstThePrefixAndPlaysToItsEnd) {
   std::string output;
   ASSERT_EQ(Shell("hello-build",
                   std::string(CMAKE_COMMAND) + " -S " ORVIK_SOURCE_DIR "/examples/hello-demo -B " +
-                      build.string() + " -DCMAKE_PREFIX_PATH=" + prefix.string() + " && " +
-                      CMAKE_COMMAND + " --build " + build.string() + " -j2",
+                      build.string() + " -DCMAKE_PREFIX_PATH=" + prefix.string() +
+                      " '-DCMAKE_CXX_FLAGS=" ORVIK_SANITIZERS "' && " + CMAKE_COMMAND +
+                      " --build " + build.string() + " -j2",
                   &output),
             0)
       << output;
