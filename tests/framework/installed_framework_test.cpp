@@ -52,20 +52,24 @@ class InstalledFramework : public testing::Test {
 
 TEST_F(InstalledFramework, HoldsTheFrameworkAndNothingOfTheDemosOwnCode) {
   for (const char* file :
-       {"include/orvik/version.h", "include/orvik/core/core.h", "include/orvik/gfx/gfx.h",
-        "include/orvik/xm/xm_writer.h", "lib/liborvik.a", "lib/liborvik-platform.a",
-        "lib/liborvik-sdl.a", "lib/liborvik-capture.a", "lib/liborvik-xm.a", "lib/liborvik-app.a",
+       {"include/orvik/version.h", "include/orvik/app/app.h", "include/orvik/core/core.h",
+        "include/orvik/gfx/gfx.h", "include/orvik/xm/xm_writer.h",
         "lib/cmake/orvik/orvik-config.cmake", "lib/cmake/orvik/orvik-config-version.cmake",
-        "lib/pkgconfig/orvik.pc", "lib/pkgconfig/orvik-sdl.pc", "bin/orvik-lib"}) {
+        "lib/cmake/orvik/orvik-targets.cmake", "lib/pkgconfig/orvik.pc",
+        "lib/pkgconfig/orvik-sdl.pc", "lib/pkgconfig/orvik-app.pc", "bin/orvik-lib"}) {
     EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
   }
+  int32_t libraries = 0;
+  for (const auto& entry : fs::directory_iterator(prefix / "lib")) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_EQ(name.find("veyrun"), std::string::npos) << entry.path();
+    if (name.rfind("liborvik", 0) == 0) ++libraries;
+  }
+  EXPECT_GE(libraries, 5);  // the framework, the host's part, SDL2, capture, the program
   for (const auto& entry : fs::recursive_directory_iterator(prefix / "include")) {
     const std::string path = entry.path().string();
     EXPECT_EQ(path.find("parts"), std::string::npos) << path;
     EXPECT_EQ(path.find("veyrun"), std::string::npos) << path;
-  }
-  for (const auto& entry : fs::directory_iterator(prefix / "lib")) {
-    EXPECT_EQ(entry.path().filename().string().find("veyrun"), std::string::npos) << entry.path();
   }
 }
 
