@@ -96,28 +96,43 @@ TEST_F(InstalledFramework, EveryHeaderCompilesOnItsOwnWithGccAndClang) {
   }
 }
 
-// A program built and linked with what `pkg-config --cflags --libs` says, and nothing else.
+// A whole program built and linked with what `pkg-config --cflags --libs` says, and
+// nothing else: the tables, the XM writer and the program around a demo, with pictures of
+// its own; asked for its version, it runs through the framework's command line.
 TEST_F(InstalledFramework, PkgConfigGivesWhatAProgramNeeds) {
-  scratch->Write("tables.cpp",
-                 "#include <orvik/version.h>\n#include <orvik/core/core.h>\n"
-                 "#include <orvik/xm/xm_writer.h>\n#include <cstdio>\n"
-                 "int main() {\n  orvik::InitTables();\n  std::vector<uint8_t> bytes;\n"
-                 "  std::string error;\n  orvik::XmModule module;\n"
-                 "  module.orders = {0};\n  module.patterns = {orvik::XmEmptyPattern(64, 8)};\n"
-                 "  const bool written = orvik::WriteXm(module, &bytes, &error);\n"
-                 "  std::printf(\"%s %d %d\\n\", ORVIK_VERSION, orvik::SineTable.fixed[64],\n"
-                 "              written);\n}\n");
+  scratch->Write(
+      "tables.cpp",
+      "#include <orvik/app/app.h>\n#include <orvik/platform/demo_resources.h>\n"
+      "#include <orvik/version.h>\n#include <orvik/xm/xm_writer.h>\n#include <cstdio>\n"
+      "namespace orvik {\nconst uint32_t DemoBitmap[DemoBitmapWidth * DemoBitmapHeight] = {};\n"
+      "const uint32_t DemoIcon[DemoIconSize * DemoIconSize] = {};\n"
+      "const uint32_t DemoIconLarge[DemoIconLargeSize * DemoIconLargeSize] = {};\n}\n"
+      "void Nothing() {}\nuint32_t* NoFrame(uint32_t, uint32_t) { return nullptr; }\n"
+      "const orvik::PartSlot parts[] = {{Nothing, Nothing, nullptr, NoFrame, 1}};\n"
+      "int main() {\n  orvik::InitTables();\n  std::vector<uint8_t> bytes;\n"
+      "  std::string error;\n  orvik::XmModule module;\n"
+      "  module.orders = {0};\n  module.patterns = {orvik::XmEmptyPattern(64, 8)};\n"
+      "  const bool written = orvik::WriteXm(module, &bytes, &error);\n"
+      "  std::printf(\"%s %d %d\\n\", ORVIK_VERSION, orvik::SineTable.fixed[64], written);\n"
+      "  std::fflush(stdout);\n"
+      "  char name[] = \"tables\", option[] = \"--version\";\n"
+      "  char* argv[] = {name, option, nullptr};\n"
+      "  const orvik::DemoProgram program{\"tables\", \"2.0\", \"../share/tables\",\n"
+      "                                   {\"Tables\", orvik::DriverSettings(), parts}};\n"
+      "  return orvik::RunProgram(2, argv, program);\n}\n");
   const std::string program = scratch->File("tables");
   std::string output;
-  ASSERT_EQ(Shell("pkg-config",
-                  "export PKG_CONFIG_PATH=" + (prefix / "lib/pkgconfig").string() +
-                      " && c++ -std=c++20 " ORVIK_SANITIZERS " -o " + program + " " +
-                      scratch->File("tables.cpp") + " $(pkg-config --cflags --libs orvik-xm orvik)",
-                  &output),
-            0)
+  ASSERT_EQ(
+      Shell("pkg-config",
+            "export PKG_CONFIG_PATH=" + (prefix / "lib/pkgconfig").string() +
+                " && c++ -std=c++20 " ORVIK_SANITIZERS " -o " + program + " " +
+                scratch->File("tables.cpp") + " $(pkg-config --cflags --libs orvik-xm orvik-app)",
+            &output),
+      0)
       << output;
   ASSERT_EQ(Shell("tables", program, &output), 0) << output;
-  EXPECT_EQ(output, ORVIK_VERSION_TEXT " 65536 1\n");
+  EXPECT_EQ(output.substr(0, output.find(", Music by")),
+            ORVIK_VERSION_TEXT " 65536 1\ntables 2.0, Orvik v1.5 (W32)");
 }
 
 // The template, built as a demo maker's own project against the prefix alone, plays its
