@@ -242,6 +242,20 @@ TEST_F(EndToEnd, LibraryCutShortNamesTheEntriesItCannotGiveWhole) {
   EXPECT_EQ(Lines(run.out), log);
 }
 
+// Where no display can be opened the program says so in one line and plays headless; the
+// system libraries that SDL tries on the way (Wayland's client without a session) add none.
+TEST_F(EndToEnd, WithoutADisplayItSaysSoInOneLineAndPlaysHeadless) {
+  WriteFixtures();
+  RunOptions options;
+  options.workDir = dir_;
+  options.out = dir_ / "stdout.txt";
+  options.err = dir_ / "stderr.txt";
+  options.env = {"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR="};
+  EXPECT_EQ(RunProgram({ORVIK_BUILD_DIR "/veyrun", "--no-config", "--position", "16"}, options), 0);
+  EXPECT_EQ(ReadText(options.err), "veyrun: no display could be opened; running headless\n");
+  EXPECT_EQ(Lines(ReadText(options.out)), NormalLog());
+}
+
 TEST_F(EndToEnd, ModeTheDisplayRefusesEndsBeforeAnyPart) {
   WriteFixtures();
   // None of the classic modes: the list is empty and the default mode is refused.

@@ -236,20 +236,27 @@ TEST_F(XvfbRun, ChoicesAreKeptForTheNextRun) {
 
 // A sound device that cannot be opened: the demo plays silently, says so in a note over
 // the screen and gives SDL's reason on standard error.
+// A driver SDL does not have, and ALSA with no card to play on (a configuration without
+// any): a note over the picture and one line on standard error, none of ALSA's own.
 TEST_F(XvfbRun, SoundThatCannotStartShowsANote) {
-  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  Start({"--go", "--window", "--sync-log", (dir_ / "sync.txt").string()});
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  const std::string demo = WaitForWindow("DEMOWINDOW");
-  ASSERT_FALSE(demo.empty()) << ReadText(dir_ / "stderr.txt");
-  WaitFor([&] { return ReadText(dir_ / "sync.txt"); });
-  const Image note = ScreenshotWhen(
-      demo, "note.png", [](const Image& i) { return i.Count(12, 12, 400, 38, false) > 20; });
-  EXPECT_GT(note.Count(12, 12, 400, 38, false), 20);
-  EXPECT_EQ(Wait(), 0) << ReadText(dir_ / "stderr.txt");
-  EXPECT_NE(ReadText(dir_ / "stderr.txt").find("veyrun: cannot open the sound device: "),
-            std::string::npos)
-      << ReadText(dir_ / "stderr.txt");
+  const fs::path noCards = dir_ / "no-cards.conf";
+  std::ofstream{noCards};
+  for (const char* driver : {"no-such-driver", "alsa"}) {
+    SCOPED_TRACE(driver);
+    fs::remove(dir_ / "sync.txt");
+    Start({"--go", "--window", "--sync-log", (dir_ / "sync.txt").string()}, {},
+          {std::string("SDL_AUDIODRIVER=") + driver, "ALSA_CONFIG_PATH=" + noCards.string()});
+    const std::string demo = WaitForWindow("DEMOWINDOW");
+    ASSERT_FALSE(demo.empty()) << ReadText(dir_ / "stderr.txt");
+    WaitFor([&] { return ReadText(dir_ / "sync.txt"); });
+    const Image note = ScreenshotWhen(
+        demo, "note.png", [](const Image& i) { return i.Count(12, 12, 400, 38, false) > 20; });
+    EXPECT_GT(note.Count(12, 12, 400, 38, false), 20);
+    EXPECT_EQ(Wait(), 0) << ReadText(dir_ / "stderr.txt");
+    const std::string err = ReadText(dir_ / "stderr.txt");
+    EXPECT_NE(err.find("veyrun: cannot open the sound device: "), std::string::npos) << err;
+    EXPECT_EQ(err.find("ALSA lib"), std::string::npos) << err;
+  }
 }
 
 // The close box of either window ends the program at once with status 0: no fade and

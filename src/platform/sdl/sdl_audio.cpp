@@ -4,10 +4,6 @@
 
 #include <cstdio>
 
-#if defined(__linux__)
-#include <dlfcn.h>
-#endif
-
 #include "platform/program.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_internal.h"
@@ -16,30 +12,11 @@ namespace orvik {
 
 namespace {
 
-#if defined(__linux__)
-void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
-
-// ALSA, which SDL loads for its audio, writes its own lines about missing cards to
-// standard error, in front of the viewer; Failed() says in one line why there is no sound.
-void QuietAlsa() {
-  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
-  if (alsa == nullptr) return;
-  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-  if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"))) {
-    set(IgnoreAlsaError);
-  }
-  dlclose(alsa);
-}
-#else
-void QuietAlsa() {}
-#endif
-
 class SdlAudio final : public AudioOutput {
  public:
   std::vector<std::string> DeviceNames() override {
     std::vector<std::string> names;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return names;
-    QuietAlsa();
     const int count = SDL_GetNumAudioDevices(0);
     for (int i = 0; i < count; i++) {
       if (const char* name = SDL_GetAudioDeviceName(i, 0)) names.push_back(name);
@@ -52,7 +29,6 @@ class SdlAudio final : public AudioOutput {
             AudioFormat* got) override {
     Close();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return Failed();
-    QuietAlsa();
     render_ = render;
     user_ = user;
     SDL_AudioSpec want{}, have{};

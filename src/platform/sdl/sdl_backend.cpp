@@ -90,6 +90,7 @@ bool OpenSdlBackend(const BackendOptions& options) {
   // Ctrl+C in the terminal ends the program at once, in every phase, as it always did;
   // SDL would turn it into a close event that nobody reads while loading.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SdlQuietSystemLibraries();
   if (SDL_Init(0) != 0 || !StartVideo()) {
     SDL_Quit();
     return false;

@@ -10,6 +10,8 @@ namespace orvik {
 
 // The backend's options, kept by OpenSdlBackend.
 const BackendOptions& SdlBackendOptions();
+// Keeps the diagnostics of the system libraries SDL loads off standard error; before SDL starts.
+void SdlQuietSystemLibraries();
 // Gives a window made and not yet shown its own class, where the host names windows so.
 void SdlNameWindow(SDL_Window* window, const char* windowClass);
 // Gives a window the program's icon.
