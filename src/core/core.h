@@ -219,6 +219,8 @@ struct Demo {
 bool RunPart(const PartSlot& part);
 // The part whose stretch of the song holds the position; the count of parts past the last one.
 int32_t PartAt(std::span<const PartSlot> parts, uint32_t position);
+// The first song position of a part; for the count of parts, the end of the last one.
+uint32_t PartStart(std::span<const PartSlot> parts, int32_t part);
 // The parts in order, each from its beginning; after a seek back the sequence goes on at
 // the part that owns the new position, and looping, the end goes back to the start.
 void PlayParts(std::span<const PartSlot> parts, bool loop);
@@ -226,19 +228,23 @@ void PlayParts(std::span<const PartSlot> parts, bool loop);
 struct PlayState {
   int32_t part = -1;        // the index of the part whose runner runs, -1 outside them
   int32_t seekTarget = -1;  // the song position a seek key asked for, -1 while none waits
+  bool loop = false;        // the end goes back to the start; L turns it on and off
+  std::span<const PartSlot> parts;  // what PlayParts plays, empty outside it
 };
 extern PlayState playState;
 
 // ---- The viewer's controls while the parts play ----
 
 // A key of the demo window beyond Escape and the close box: Space holds the music and the
-// frame clock until it is pressed again, a seek key sets playState.seekTarget for the
-// driver, + and - step the music's volume and M mutes it; each shows a note.
-void ViewerKey(HostEvent key);
+// frame clock until it is pressed again, a seek key or a click on the timeline sets
+// playState.seekTarget for the driver, + and - step the music's volume, M mutes it and L
+// turns looping on and off; each shows a note.
+void ViewerKey(const HostMessage& key);
 // The music's level as the viewer set it: 0..64, 0 while muted.
 int32_t ViewerVolume();
-// Once the music and the frame clock run: the mode and the sound output for the overlay.
-void ViewerStart();
+// Once the music and the frame clock run: the mode, the sound output and the song's
+// times for the information and the timeline.
+void ViewerStart(std::span<const PartSlot> parts);
 // On every tick, after the frame pump: the overlay's figures, drawn or skipped counted.
 void ViewerTick(uint32_t position, uint32_t row, int32_t drawn);
 

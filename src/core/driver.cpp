@@ -13,12 +13,6 @@ PlayState playState;
 
 namespace {
 
-// What PlayParts plays, for the seeks taken in its parts.
-struct Playing {
-  std::span<const PartSlot> parts;
-  bool loop = false;
-} playing;
-
 // The song position reported is the one being heard, which follows a jump only once the
 // sound already queued has played: wait for it (two seconds at most, longer than any
 // device's buffer), so that the parts before the position do not draw in the meantime.
@@ -37,14 +31,14 @@ void StartAtPosition(uint32_t position) {
 // end, or looping, to the start) and a note says where. True when that is no later than
 // the position heard before, so that the part that owns it must start again.
 bool TakeSeek() {
-  const uint32_t end = playing.parts.back().endPosition;
+  const uint32_t end = playState.parts.back().endPosition;
   const uint32_t from = MusicPosition();
   uint32_t position = std::min(uint32_t(playState.seekTarget), end);
-  if (position == end && playing.loop) position = 0;
+  if (position == end && playState.loop) position = 0;
   playState.seekTarget = -1;
   StartAtPosition(position);
-  const int32_t part = PartAt(playing.parts, position);
-  if (part < int32_t(playing.parts.size())) {
+  const int32_t part = PartAt(playState.parts, position);
+  if (part < int32_t(playState.parts.size())) {
     char note[48];
     std::snprintf(note, sizeof note, "Position %u, part %d", position, part + 1);
     host->ShowNote(note);
@@ -93,8 +87,13 @@ int32_t PartAt(std::span<const PartSlot> parts, uint32_t position) {
   return part;
 }
 
+uint32_t PartStart(std::span<const PartSlot> parts, int32_t part) {
+  return part <= 0 ? 0 : parts[std::min<size_t>(size_t(part), parts.size()) - 1].endPosition;
+}
+
 void PlayParts(std::span<const PartSlot> parts, bool loop) {
-  playing = {parts, loop};
+  playState.parts = parts;
+  playState.loop = loop;
   const int32_t count = int32_t(parts.size());
   int32_t part = 0;
   while (part < count) {
@@ -102,7 +101,7 @@ void PlayParts(std::span<const PartSlot> parts, bool loop) {
     parts[part].begin();
     if (RunPart(parts[part])) {
       part = PartAt(parts, MusicPosition());
-    } else if (part == count - 1 && loop) {
+    } else if (part == count - 1 && playState.loop) {
       StartAtPosition(0);
       part = 0;
     } else {
@@ -110,7 +109,7 @@ void PlayParts(std::span<const PartSlot> parts, bool loop) {
     }
   }
   playState.part = -1;
-  playing = {};
+  playState.parts = {};
 }
 
 int32_t RunDemo(const Demo& demo, const DriverOptions& options) {
@@ -125,7 +124,7 @@ int32_t RunDemo(const Demo& demo, const DriverOptions& options) {
   StartMusic();
   if (options.startPosition >= 0) StartAtPosition(uint32_t(options.startPosition));
   FrameClockStart(30);
-  ViewerStart();
+  ViewerStart(demo.parts);
   PlayParts(demo.parts, options.loop);
   DisplayRelease();
   Shutdown();

@@ -1,6 +1,7 @@
-// The viewer's controls while the parts play: pause, seeking through the song, the music's
-// volume, and the figures of the information overlay. The keys come through the demo
-// window's procedure; a seek is only asked for here and taken by the driver's runner.
+// The viewer's controls while the parts play: pause, seeking through the song by position,
+// by part or to a point of the timeline, the music's volume, looping, and the figures of
+// the information and the timeline. The keys come through the demo window's procedure; a
+// seek is only asked for here and taken by the driver's runner.
 #include <algorithm>
 #include <cstdio>
 
@@ -22,6 +23,8 @@ struct Viewer {
   // The ticks of the clock's current second, which began at secondStart (ms).
   uint32_t secondStart = 0;
   uint32_t drawn = 0, skipped = 0;
+  uint32_t heardPosition = UINT32_MAX;  // the song position of the last tick
+  uint32_t positionSince = 0;           // the clock's ms when that position was first heard
 } viewer;
 
 void SetVolume(int32_t volume, bool muted) {
@@ -36,9 +39,28 @@ void SetVolume(int32_t volume, bool muted) {
 }
 
 // A second seek before the driver has taken the first goes on from the first's target.
+int32_t SeekFrom() {
+  return playState.seekTarget >= 0 ? playState.seekTarget : int32_t(MusicPosition());
+}
+
 void SeekBy(int32_t step) {
-  const int32_t from = playState.seekTarget >= 0 ? playState.seekTarget : int32_t(MusicPosition());
-  playState.seekTarget = std::max(0, from + step);
+  playState.seekTarget = std::max(0, SeekFrom() + step);
+}
+
+// To the start of the part before or after the one at the position; past the last part,
+// to the end.
+void SeekPart(int32_t step) {
+  if (playState.parts.empty()) return;
+  const int32_t count = int32_t(playState.parts.size());
+  const int32_t part = PartAt(playState.parts, uint32_t(SeekFrom()));
+  playState.seekTarget = int32_t(PartStart(playState.parts, std::clamp(part + step, 0, count)));
+}
+
+void SwitchLoop() {
+  playState.loop = !playState.loop;
+  viewer.info.loop = playState.loop;
+  host->ShowNote(playState.loop ? "Loop on: the demo plays again after its end"
+                                : "Loop off: the demo ends after its last part");
 }
 
 // The last screen stays and the window goes on answering, with the music and the frame
@@ -55,7 +77,8 @@ void HoldPaused() {
     if (message.event == HostEvent::KeyPause) break;
     if (message.event != HostEvent::None) DemoWindowProc(message);
     if (frameClock.abortRequested || playState.seekTarget >= 0) break;
-    WaitMilliseconds(10);
+    // A nap, not a timed wait: nothing here needs the millisecond, so the processor idles.
+    hostClock->Idle(hostClock->Frequency() / 100);
   }
   viewer.info.paused = false;
   FrameClockRelease();
@@ -68,8 +91,8 @@ void HoldPaused() {
 
 }  // namespace
 
-void ViewerKey(HostEvent key) {
-  switch (key) {
+void ViewerKey(const HostMessage& key) {
+  switch (key.event) {
     case HostEvent::KeyPause:
       HoldPaused();
       break;
@@ -79,8 +102,20 @@ void ViewerKey(HostEvent key) {
     case HostEvent::KeyNext:
       SeekBy(1);
       break;
+    case HostEvent::KeyPreviousPart:
+      SeekPart(-1);
+      break;
+    case HostEvent::KeyNextPart:
+      SeekPart(1);
+      break;
     case HostEvent::KeyRestart:
       playState.seekTarget = 0;
+      break;
+    case HostEvent::SeekTo:
+      playState.seekTarget = std::max(0, key.index);
+      break;
+    case HostEvent::KeyLoop:
+      SwitchLoop();
       break;
     case HostEvent::KeyLouder:
       SetVolume(viewer.volume + VolumeStep, false);
@@ -100,11 +135,15 @@ int32_t ViewerVolume() {
   return viewer.muted ? 0 : viewer.volume;
 }
 
-void ViewerStart() {
+void ViewerStart(std::span<const PartSlot> parts) {
   viewer.info.mode = OutputModeText(settings.outputMode);
   if (settings.interlaced) viewer.info.mode += " interlaced";
   viewer.info.sound = SoundOutputText();
   viewer.info.volume = viewer.volume;
+  viewer.info.positionStarts = SoundPositionTimes(currentModule, PartStart(parts, int32_t(parts.size())));
+  viewer.info.partStarts.clear();
+  for (int32_t part = 0; part < int32_t(parts.size()); ++part)
+    viewer.info.partStarts.push_back(PartStart(parts, part));
   viewer.secondStart = frameClock.clockNow;
 }
 
@@ -119,6 +158,18 @@ void ViewerTick(uint32_t position, uint32_t row, int32_t drawn) {
   viewer.info.position = position;
   viewer.info.row = row;
   viewer.info.part = playState.part + 1;
+  viewer.info.loop = playState.loop;
+  // The time heard: the position's start, and the clock's time in it up to the next one.
+  if (position != viewer.heardPosition) {
+    viewer.heardPosition = position;
+    viewer.positionSince = frameClock.clockNow;
+  }
+  const std::vector<double>& starts = viewer.info.positionStarts;
+  if (position < starts.size()) {
+    const double next = position + 1 < starts.size() ? starts[position + 1] : starts[position];
+    viewer.info.elapsed =
+        std::min(next, starts[position] + (frameClock.clockNow - viewer.positionSince) / 1000.0);
+  }
   host->ShowPlayInfo(viewer.info);
 }
 

@@ -83,7 +83,7 @@ void DemoWindowProc(const HostMessage& message) {
     case HostEvent::KeyOther:
       break;
     default:
-      ViewerKey(message.event);
+      ViewerKey(message);
       break;
   }
 }

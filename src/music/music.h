@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace orvik {
 
@@ -69,6 +70,8 @@ std::string SoundOutputText();
 // Seconds from the start of the song to row 0 of that position as the module plays it; the
 // whole song's length for a position past its end. For progress figures; -1 without a module.
 double SoundPositionTime(SoundModule* module, uint32_t position);
+// The same for every position from 0 to last, in one pass; empty without a module.
+std::vector<double> SoundPositionTimes(SoundModule* module, uint32_t last);
 AudioSetup& SoundSetup();  // the choices the setup dialog edits
 // After SoundStartup: the choices of an earlier run, the device by its name (the
 // default one when the host no longer has it), for the next SoundInit.

@@ -541,12 +541,22 @@ std::string SoundOutputText() {
 }
 
 double SoundPositionTime(SoundModule* module, uint32_t position) {
-  if (!module) return -1;
+  const std::vector<double> times = SoundPositionTimes(module, position);
+  return times.empty() ? -1 : times.back();
+}
+
+std::vector<double> SoundPositionTimes(SoundModule* module, uint32_t last) {
+  std::vector<double> times;
   std::string error;
-  const std::unique_ptr<openmpt::module> player = MakePlayer(module->bytes, &error);
-  if (!player) return -1;
-  if (position >= uint32_t(player->get_num_orders())) return player->get_duration_seconds();
-  return player->set_position_order_row(int32_t(position), 0);
+  const std::unique_ptr<openmpt::module> player =
+      module ? MakePlayer(module->bytes, &error) : nullptr;
+  if (!player) return times;
+  const uint32_t orders = uint32_t(player->get_num_orders());
+  for (uint32_t position = 0; position <= last; ++position) {
+    times.push_back(position >= orders ? player->get_duration_seconds()
+                                       : player->set_position_order_row(int32_t(position), 0));
+  }
+  return times;
 }
 
 const char* SoundVersionBanner() {

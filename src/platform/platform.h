@@ -107,13 +107,17 @@ enum class HostEvent {
   ModeChosen,  // index holds the chosen entry of ConfigView::modes
   KeyEscape,
   // The viewer's keys in the demo window.
-  KeyPause,     // Space: pause, or play on
-  KeyPrevious,  // Left, Page Up: the song position before this one
-  KeyNext,      // Right, Page Down: the song position after this one
-  KeyRestart,   // Home: the demo from its beginning
-  KeyLouder,    // +
-  KeySofter,    // -
-  KeyMute,      // M: mute, or sound again
+  KeyPause,         // Space, a right click: pause, or play on
+  KeyPrevious,      // Left: the song position before this one
+  KeyNext,          // Right: the song position after this one
+  KeyPreviousPart,  // Page Up: the start of the part before this one
+  KeyNextPart,      // Page Down: the start of the part after this one
+  KeyRestart,       // Home: the demo from its beginning
+  KeyLouder,        // +, the mouse wheel up
+  KeySofter,        // -, the mouse wheel down
+  KeyMute,          // M: mute, or sound again
+  KeyLoop,          // L: the demo plays again after its end, or no more
+  SeekTo,           // a click on the timeline: index holds the song position under it
   KeyOther,
 };
 
@@ -122,8 +126,8 @@ struct HostMessage {
   int32_t index;
 };
 
-// What the information overlay of the demo window shows besides the host's own scaling
-// and filter.
+// What the information overlay and the timeline of the demo window show besides the
+// host's own scaling and filter.
 struct PlayInfo {
   uint32_t position = 0, row = 0;                     // the song's
   int32_t part = 0;                                   // the part that plays, 1 to 6
@@ -131,7 +135,11 @@ struct PlayInfo {
   std::string mode;                                   // "640x480x16 interlaced"
   std::string sound;                                  // the sound device and its buffer
   int32_t volume = 64;                                // the music's, 0..64
-  bool muted = false, paused = false;
+  bool muted = false, paused = false, loop = false;
+  double elapsed = 0;  // seconds of the song heard up to now
+  // Seconds from the song's start to each of the demo's positions, and last to its end.
+  std::vector<double> positionStarts;
+  std::vector<uint32_t> partStarts;  // the first song position of each part
 };
 
 class Host {

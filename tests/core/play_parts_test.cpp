@@ -47,7 +47,7 @@ struct Tick {
 // What the parts saw, and the keys to press on the first tick at a song position.
 struct Recorder {
   testing::ScriptedHost* host = nullptr;
-  std::map<uint32_t, HostEvent> keys;
+  std::map<uint32_t, HostMessage> keys;
   std::vector<int32_t> begins;
   std::vector<Tick> ticks;
   std::vector<size_t> pressed;  // the ticks at which a key was pressed
@@ -63,7 +63,7 @@ void Step(uint32_t position, uint32_t row) {
   recorder.ticks.push_back({Part, position, row});
   const auto key = recorder.keys.find(position);
   if (key == recorder.keys.end()) return;
-  recorder.host->messages.push_back({key->second, 0});
+  recorder.host->messages.push_back(key->second);
   recorder.pressed.push_back(recorder.ticks.size() - 1);
   recorder.keys.erase(key);
 }
@@ -117,11 +117,11 @@ class PlayPartsTest : public ::testing::Test {
 };
 
 TEST_F(PlayPartsTest, SeeksMoveTheSongAndThePartsFollow) {
-  recorder.keys = {{1, HostEvent::KeyNext},      // on in part one: it plays on
-                   {5, HostEvent::KeyNext},      // into part two
-                   {8, HostEvent::KeyPrevious},  // back inside part three: it starts again
-                   {11, HostEvent::KeyRestart},  // from part five to the very start
-                   {16, HostEvent::KeyNext}};    // past the last part: the end
+  recorder.keys = {{1, {HostEvent::KeyNext, 0}},      // on in part one: it plays on
+                   {5, {HostEvent::KeyNext, 0}},      // into part two
+                   {8, {HostEvent::KeyPrevious, 0}},  // back inside part three: it starts again
+                   {11, {HostEvent::KeyRestart, 0}},  // from part five to the very start
+                   {16, {HostEvent::KeyNext, 0}}};    // past the last part: the end
   PlayParts(testParts, false);
 
   EXPECT_EQ(recorder.begins, (std::vector<int32_t>{1, 2, 3, 3, 4, 5, 1, 2, 3, 4, 5, 6}));
@@ -153,9 +153,31 @@ TEST_F(PlayPartsTest, SeeksMoveTheSongAndThePartsFollow) {
   EXPECT_EQ(playState.seekTarget, -1);
 }
 
+// Page Up and Page Down go to the start of the part before or after, a click on the
+// timeline to the position under it, and L makes the end go back to the start, or not.
+TEST_F(PlayPartsTest, PartKeysTimelineClicksAndLoopSwitch) {
+  recorder.keys = {{1, {HostEvent::KeyNextPart, 0}},      // to part two
+                   {6, {HostEvent::KeyNextPart, 0}},      // to part three
+                   {7, {HostEvent::KeyPreviousPart, 0}},  // from the start of three to two's
+                   {8, {HostEvent::KeyLoop, 0}},          // on: the end goes back to the start
+                   {10, {HostEvent::KeyNextPart, 0}},     // to the last part
+                   {3, {HostEvent::KeyLoop, 0}},          // off again, in the second round
+                   {4, {HostEvent::SeekTo, 9}}};          // a click at position 9
+  PlayParts(testParts, false);
+  // A seek forward passes the parts before the new position, each begun and ended at once.
+  EXPECT_EQ(recorder.begins, (std::vector<int32_t>{1, 2, 3, 2, 3, 4, 5, 6, 1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(fakeHost.notes,
+            (std::vector<std::string>{
+                "Position 6, part 2", "Position 7, part 3", "Position 6, part 2",
+                "Loop on: the demo plays again after its end", "Position 13, part 6",
+                "Loop off: the demo ends after its last part", "Position 9, part 4"}));
+  EXPECT_FALSE(playState.loop);
+  EXPECT_EQ(recorder.ticks.back().position, 16u) << "the song's end ended it";
+}
+
 // The volume keys: steps of 4 between silence and full, the level kept while muted.
 TEST_F(PlayPartsTest, VolumeKeysStepMuteAndSayTheLevel) {
-  for (int i = 0; i < 20; ++i) ViewerKey(HostEvent::KeyLouder);
+  for (int i = 0; i < 20; ++i) ViewerKey({HostEvent::KeyLouder, 0});
   ASSERT_EQ(ViewerVolume(), 64);
   const struct {
     HostEvent key;
@@ -167,14 +189,14 @@ TEST_F(PlayPartsTest, VolumeKeysStepMuteAndSayTheLevel) {
       {HostEvent::KeyMute, 0, "Muted"},           {HostEvent::KeySofter, 56, "Volume 56/64"},
   };
   for (const auto& step : steps) {
-    ViewerKey(step.key);
+    ViewerKey({step.key, 0});
     EXPECT_EQ(ViewerVolume(), step.volume) << step.note;
     EXPECT_EQ(fakeHost.notes.back(), step.note);
   }
-  for (int i = 0; i < 20; ++i) ViewerKey(HostEvent::KeySofter);
+  for (int i = 0; i < 20; ++i) ViewerKey({HostEvent::KeySofter, 0});
   EXPECT_EQ(ViewerVolume(), 0);
   EXPECT_EQ(fakeHost.notes.back(), "Volume 0/64");
-  for (int i = 0; i < 20; ++i) ViewerKey(HostEvent::KeyLouder);
+  for (int i = 0; i < 20; ++i) ViewerKey({HostEvent::KeyLouder, 0});
   EXPECT_EQ(ViewerVolume(), 64);
 }
 

@@ -112,8 +112,9 @@ TEST_F(XvfbViewerKeys, SpaceHoldsTheSongAndTheClockUntilPressedAgain) {
   EXPECT_EQ(Wait(), 0);
 }
 
-// Left and Page Up go a position back, Right and Page Down one on, Home to the start; the
-// part that owns the position plays it. A position on from the last ends the demo.
+// Left goes a position back, Right one on, Page Down to the start of the next part and Page
+// Up of the one before, Home to the start; the part that owns the position plays it. A
+// position on from the last ends the demo.
 TEST_F(XvfbViewerKeys, SeekKeysMoveThroughTheSongWithThePartsFollowing) {
   WriteModule(dir_ / "vey.xm", 64);
   Start({"--go", "--window", "--position", "6", "--sync-log", SyncFile().string()});
@@ -124,7 +125,7 @@ TEST_F(XvfbViewerKeys, SeekKeysMoveThroughTheSongWithThePartsFollowing) {
     uint32_t position;
     int32_t part;
   } seeks[] = {{"Left", 5, 1},  {"Right", 6, 2}, {"Next", 7, 3},
-               {"Right", 8, 3}, {"Prior", 7, 3}, {"Home", 0, 1}};
+               {"Right", 8, 3}, {"Prior", 6, 2}, {"Home", 0, 1}};
   uint32_t at = 6;
   for (const auto& seek : seeks) {
     // Early in a position, so that the song cannot reach the next one by itself first.
@@ -158,7 +159,8 @@ TEST_F(XvfbViewerKeys, SeekKeysMoveThroughTheSongWithThePartsFollowing) {
 TEST_F(XvfbViewerKeys, TabAndIShowAndHideTheInformation) {
   const std::string demo = StartPaused();
   ASSERT_FALSE(demo.empty()) << ReadText(dir_ / "stderr.txt");
-  const auto lit = [](const Image& i) { return i.Count(12, 340, 560, 470, false); };
+  // Clear of the hint at the start, in the bottom right corner.
+  const auto lit = [](const Image& i) { return i.Count(12, 340, 500, 470, false); };
   const int plain = lit(Screenshot(demo, "plain.png"));
   for (const auto& [key, shown] :
        {std::pair{"Tab", true}, {"i", false}, {"i", true}, {"Tab", false}}) {
@@ -172,6 +174,75 @@ TEST_F(XvfbViewerKeys, TabAndIShowAndHideTheInformation) {
       EXPECT_EQ(lit(shot), plain) << key;
     }
   }
+  ASSERT_TRUE(SendWindowClose(demo));
+  EXPECT_EQ(Wait(), 0);
+}
+
+// F1, H and ? show and hide the list of keys in the middle of the picture; Escape closes
+// it, and only with no list open ends the demo.
+TEST_F(XvfbViewerKeys, F1ListsTheKeysAndEscapeClosesTheListFirst) {
+  const std::string demo = StartPaused();
+  ASSERT_FALSE(demo.empty()) << ReadText(dir_ / "stderr.txt");
+  const auto lit = [](const Image& i) { return i.Count(60, 120, 580, 360, false); };
+  const int plain = lit(Screenshot(demo, "plain.png"));
+  for (const auto& [key, shown] : {std::pair{"F1", true},
+                                   {"F1", false},
+                                   {"h", true},
+                                   {"Escape", false},
+                                   {"question", true},
+                                   {"Escape", false}}) {
+    Key(demo, key);
+    const Image shot = ScreenshotWhen(demo, "keys.png", [&](const Image& i) {
+      return shown ? lit(i) > plain + 1000 : lit(i) == plain;
+    });
+    if (shown) {
+      EXPECT_GT(lit(shot), plain + 1000) << key;
+    } else {
+      EXPECT_EQ(lit(shot), plain) << key;
+    }
+    ASSERT_TRUE(Running()) << key;
+  }
+  Key(demo, "Escape");
+  const std::string box = WaitForCaption("User interruption");
+  ASSERT_FALSE(box.empty()) << ReadText(dir_ / "stderr.txt");
+  Key(box, "Return");
+  EXPECT_EQ(Wait(), 0);
+}
+
+// The mouse: a right click pauses and plays on, a click on the timeline goes to the song
+// position under it, a double click elsewhere switches to full screen and back.
+TEST_F(XvfbViewerKeys, MouseClicksPauseSeekAndSwitchFullScreen) {
+  const std::string demo = StartPaused();  // with Space; the right click plays on
+  ASSERT_FALSE(demo.empty()) << ReadText(dir_ / "stderr.txt");
+  const auto click = [&](int x, int y, const char* button) {
+    Output("xdotool mousemove --window " + demo + " " + std::to_string(x) + " " +
+           std::to_string(y) + " click " + button);
+  };
+  const size_t held = ReadSync(SyncFile()).size();
+  click(320, 200, "3");
+  ASSERT_TRUE(WaitForLine(held, [](const SyncLine&) { return true; })) << "played on";
+  click(320, 200, "3");
+  const size_t paused = WaitForStill();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(ReadSync(SyncFile()).size(), paused) << "paused again";
+
+  // The timeline across the bottom of the 640 x 480 window: 17 positions of 1.28 s, the
+  // bar from x 20 to 620. Its middle lies in position 8.
+  Key(demo, "Tab");
+  click(320 + 600 / 34, 452, "1");
+  // The tick the pause held comes first, then the song goes on from the new position.
+  const std::optional<SyncLine> seek =
+      WaitForLine(paused, [](const SyncLine& l) { return l.position != 0 || l.row >= 50; });
+  ASSERT_TRUE(seek);
+  EXPECT_EQ(seek->position, 8u);
+  EXPECT_LE(seek->row, 10u);
+
+  Output("xdotool mousemove --window " + demo + " 320 200 click --repeat 2 --delay 80 1");
+  EXPECT_EQ(WaitFor([&] { return Geometry(demo) == "1024x768" ? "full" : ""; }), "full");
+  std::this_thread::sleep_for(std::chrono::seconds(1));  // not a third and fourth click
+  Output("xdotool mousemove --window " + demo + " 500 300 click --repeat 2 --delay 80 1");
+  EXPECT_EQ(WaitFor([&] { return Geometry(demo) == "640x480" ? "window" : ""; }), "window")
+      << ReadText(dir_ / "stderr.txt");
   ASSERT_TRUE(SendWindowClose(demo));
   EXPECT_EQ(Wait(), 0);
 }

@@ -23,7 +23,7 @@ class SdlHost : public Host {
   bool DemoOpen(std::string* error) override { return SdlDemoOpen(title_, error); }
   HostMessage DemoPeek() override { return SdlDemoPeek(); }
   void DemoClose() override { SdlDemoClose(); }
-  void ShowCursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+  void ShowCursor(bool show) override { SdlDemoCursor(show); }
   void ShowNote(const std::string& text) override { SdlDemoNote(text); }
   void ShowPlayInfo(const PlayInfo& info) override { SdlDemoInfo(info); }
 

@@ -1,9 +1,8 @@
 // The demo window: the emulated screen, kept in CPU memory by the emulated driver, shown
-// scaled into a full-screen or resizable window, with the viewing keys (Alt+Enter full
-// screen, F10 scaling, F11 filter, F12 screenshot, Tab or I the information overlay), the
-// viewer's keys passed on to the demo, and the notes and the overlay over the picture.
-#include <imgui.h>
-
+// scaled into a full-screen or resizable window, with the viewing keys (Alt+Enter or a
+// double click full screen, F10 scaling, F11 filter, F12 screenshot, Tab or I the
+// information, F1 the list of keys), the mouse, the viewer's keys passed on to the demo,
+// and the overlays over the picture.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -22,9 +21,10 @@ namespace orvik {
 
 namespace {
 
-constexpr uint64_t noteMs = 3000;  // how long a note shows, its fade included
-constexpr uint64_t fadeMs = 600;
-constexpr uint64_t stillRedrawMs = 40;  // while no screens come, the notes fade at this pace
+constexpr uint64_t cursorMs = 2000;  // in full screen the cursor hides after this long still
+// While screens come, each redraws the overlays; only after this long without one are
+// they drawn over the last one by themselves.
+constexpr uint64_t stillMs = 100;
 
 struct DemoWindow {
   SDL_Window* window = nullptr;
@@ -32,8 +32,7 @@ struct DemoWindow {
   SDL_Texture* screen = nullptr;     // the emulated screen at its own size and format
   SDL_Texture* prescaled = nullptr;  // sharp-bilinear's whole-number enlargement
   int prescaledW = 0, prescaledH = 0;
-  uint32_t width = 0, height = 0;   // of the emulated screen, 0 before a mode is set
-  ImGuiContext* overlay = nullptr;  // draws the notes and the information
+  uint32_t width = 0, height = 0;  // of the emulated screen, 0 before a mode is set
   float pixelScale = 1;
   ScaleMode scale = ScaleMode::Fit;
   Filter filter = Filter::SharpBilinear;
@@ -41,11 +40,11 @@ struct DemoWindow {
   bool hostSwitchesFullscreen = false;         // the environment's own controls and Alt+Enter do
   bool opened = false;                         // the window has been opened in this run
   uint32_t windowWidth = 0, windowHeight = 0;  // when not full screen; 0: a whole multiple
-  std::string note;
-  uint64_t noteUntil = 0;  // 0: not shown yet, its time starts when it first is
-  bool infoShown = false;
-  PlayInfo info;
-  uint64_t lastRedraw = 0;
+  bool cursorWanted = true;                    // as the demo asked; the mouse may show it
+  bool cursorShown = true;
+  int mouseX = -1, mouseY = -1;  // where the mouse was last seen in the window; -1: not yet
+  uint64_t mouseMoved = 0;       // when it last moved there
+  uint64_t lastShown = 0;        // when the last screen came
 } demo;
 
 // The texture format that holds the driver's surface bytes as they are.
@@ -84,53 +83,18 @@ void SizeWindowToScreen() {
   demo.windowHeight = uint32_t(h);
 }
 
-// A box of text on a dark ground at the top left corner or, bottom set, the bottom left;
-// opacity 0..1.
-void DrawTextBox(const std::string& text, bool bottom, float opacity, float height) {
-  ImDrawList* draw = ImGui::GetForegroundDrawList();
-  const ImVec2 size = ImGui::CalcTextSize(text.c_str());
-  const float top = bottom ? height - 24 - size.y : 12;
-  const auto alpha = [&](int full) { return static_cast<ImU32>(full * opacity); };
-  draw->AddRectFilled(ImVec2(12, top), ImVec2(28 + size.x, top + 12 + size.y),
-                      IM_COL32(0, 0, 0, alpha(180)), 4);
-  draw->AddText(ImVec2(20, top + 6), IM_COL32(255, 255, 255, alpha(255)), text.c_str());
+// What the information says of the view.
+std::string ViewText() {
+  return std::string("scaling ") + ScaleModeName(demo.scale) + ", filter " +
+         FilterName(demo.filter);
 }
 
-std::string InfoText() {
-  const PlayInfo& i = demo.info;
-  char text[512];
-  std::snprintf(text, sizeof text,
-                "Position %u, row %u, part %d%s\n"
-                "Frames per second: %u drawn, %u skipped\n"
-                "Mode %s, scaling %s, filter %s\n"
-                "Sound: %s\n"
-                "Volume %d/64%s",
-                i.position, i.row, i.part, i.paused ? ", paused" : "", i.drawnPerSecond,
-                i.skippedPerSecond, i.mode.c_str(), ScaleModeName(demo.scale),
-                FilterName(demo.filter), i.sound.c_str(), i.volume, i.muted ? ", muted" : "");
-  return text;
-}
-
-// The note, fading out over its last moments, and the information overlay when it is on.
-void DrawOverlays() {
-  const uint64_t now = SDL_GetTicks64();
-  if (!demo.note.empty() && demo.noteUntil == 0) demo.noteUntil = now + noteMs;
-  if (!demo.note.empty() && now >= demo.noteUntil) demo.note.clear();
-  if ((demo.note.empty() && !demo.infoShown) || !demo.overlay) return;
-  ImGui::SetCurrentContext(demo.overlay);
-  ImGuiIO& io = ImGui::GetIO();
+// The overlays' size: the renderer's output in the window's logical pixels.
+void OverlayArea(float* width, float* height) {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(demo.renderer, &w, &h);
-  io.DisplaySize = ImVec2(w / demo.pixelScale, h / demo.pixelScale);
-  io.DeltaTime = 1.0f / 30;
-  ImGui::NewFrame();
-  if (!demo.note.empty()) {
-    DrawTextBox(demo.note, false, std::min(1.0f, float(demo.noteUntil - now) / fadeMs),
-                io.DisplaySize.y);
-  }
-  if (demo.infoShown) DrawTextBox(InfoText(), true, 1, io.DisplaySize.y);
-  ImGui::Render();
-  SdlImGuiRender(demo.renderer);
+  *width = w / demo.pixelScale;
+  *height = h / demo.pixelScale;
 }
 
 // Draws the last screen with the chosen scaling and filter, and the note if one is up.
@@ -166,9 +130,20 @@ void Redraw() {
     }
     SDL_RenderCopy(demo.renderer, source, nullptr, &target);
   }
-  DrawOverlays();
+  float w, h;
+  OverlayArea(&w, &h);
+  SdlOverlayDraw(w, h, ViewText());
   SDL_RenderPresent(demo.renderer);
-  demo.lastRedraw = SDL_GetTicks64();
+}
+
+// In a window the cursor shows; in full screen, where the demo hides it, only while the
+// mouse moves and for a while after.
+void UpdateCursor() {
+  const bool show = demo.cursorWanted || !demo.fullscreen ||
+                    (demo.mouseMoved != 0 && SDL_GetTicks64() < demo.mouseMoved + cursorMs);
+  if (show == demo.cursorShown) return;
+  SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+  demo.cursorShown = show;
 }
 
 // Takes each unlocked screen of the emulated driver into the window.
@@ -198,6 +173,7 @@ class SdlScreen : public ScreenSink {
     if (!demo.screen) return;
     SDL_UpdateTexture(demo.screen, nullptr, screen.base, screen.pitch);
     Redraw();
+    demo.lastShown = SDL_GetTicks64();
     SdlHostScreenShown(SdlBackendOptions());
   }
 
@@ -298,11 +274,13 @@ HostEvent DemoKey(const SDL_KeyboardEvent& key) {
     case SDLK_SPACE:
       return key.repeat ? HostEvent::KeyOther : HostEvent::KeyPause;
     case SDLK_LEFT:
-    case SDLK_PAGEUP:
       return HostEvent::KeyPrevious;
     case SDLK_RIGHT:
-    case SDLK_PAGEDOWN:
       return HostEvent::KeyNext;
+    case SDLK_PAGEUP:
+      return key.repeat ? HostEvent::KeyOther : HostEvent::KeyPreviousPart;
+    case SDLK_PAGEDOWN:
+      return key.repeat ? HostEvent::KeyOther : HostEvent::KeyNextPart;
     case SDLK_HOME:
       return key.repeat ? HostEvent::KeyOther : HostEvent::KeyRestart;
     case SDLK_PLUS:
@@ -314,6 +292,8 @@ HostEvent DemoKey(const SDL_KeyboardEvent& key) {
       return HostEvent::KeySofter;
     case SDLK_m:
       return key.repeat ? HostEvent::KeyOther : HostEvent::KeyMute;
+    case SDLK_l:
+      return key.repeat ? HostEvent::KeyOther : HostEvent::KeyLoop;
     default:
       return HostEvent::KeyOther;
   }
@@ -343,11 +323,61 @@ void ViewingKey(const SDL_KeyboardEvent& key) {
       break;
     case SDLK_TAB:
     case SDLK_i:
-      demo.infoShown = !demo.infoShown;
+      SdlOverlaySwitchInfo();
       Redraw();
+      break;
+    case SDLK_F1:
+    case SDLK_h:
+    case SDLK_QUESTION:
+      SdlOverlaySwitchKeys();
+      Redraw();
+      break;
+    case SDLK_SLASH:  // ? on the keyboards that have it over /
+      if (key.keysym.mod & KMOD_SHIFT) {
+        SdlOverlaySwitchKeys();
+        Redraw();
+      }
       break;
     default:
       break;
+  }
+}
+
+bool IsSeek(HostEvent event) {
+  return event == HostEvent::KeyPrevious || event == HostEvent::KeyNext ||
+         event == HostEvent::KeyPreviousPart || event == HostEvent::KeyNextPart ||
+         event == HostEvent::KeyRestart || event == HostEvent::SeekTo;
+}
+
+// The mouse: a move shows the cursor and the timeline, a click on the timeline seeks, a
+// double click elsewhere switches full screen, a right click pauses, the wheel sets the
+// volume. None: nothing for the demo.
+HostEvent MouseEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_MOUSEMOTION:
+      // The first position seen is where the mouse already was: no move of the viewer's.
+      if (demo.mouseX >= 0 && (e.motion.x != demo.mouseX || e.motion.y != demo.mouseY)) {
+        demo.mouseMoved = SDL_GetTicks64();
+        SdlOverlayShowTimeline();
+      }
+      demo.mouseX = e.motion.x;
+      demo.mouseY = e.motion.y;
+      return HostEvent::None;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button == SDL_BUTTON_RIGHT) return HostEvent::KeyPause;
+      if (e.button.button != SDL_BUTTON_LEFT) return HostEvent::None;
+      if (SdlOverlayTimelineAt(float(e.button.x), float(e.button.y)) >= 0) return HostEvent::SeekTo;
+      if (e.button.clicks == 2 && !demo.hostSwitchesFullscreen) {
+        SwitchFullscreen();
+        Redraw();
+      }
+      return HostEvent::None;
+    case SDL_MOUSEWHEEL: {
+      const int32_t up = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+      return up > 0 ? HostEvent::KeyLouder : up < 0 ? HostEvent::KeySofter : HostEvent::None;
+    }
+    default:
+      return HostEvent::None;
   }
 }
 
@@ -404,9 +434,10 @@ bool SdlDemoOpen(const std::string& title, std::string* error) {
   // is shown: SDL's video is never started again for it.
   SdlNameWindow(demo.window, "DEMOWINDOW");
   demo.pixelScale = SdlPixelScale(demo.window, demo.renderer);
-  demo.overlay = ImGui::CreateContext();
-  ImGui::SetCurrentContext(demo.overlay);
-  SdlImGuiInit(demo.renderer, 20, demo.pixelScale);
+  SdlOverlayOpen(demo.renderer, demo.pixelScale, SdlTextScale(demo.window, demo.pixelScale));
+  SdlOverlayShowHint();
+  demo.mouseX = demo.mouseY = -1;
+  demo.mouseMoved = 0;
   SDL_ShowWindow(demo.window);
   demo.hostSwitchesFullscreen = SdlHostDemoOpened(SwitchFullscreen);
   Redraw();
@@ -430,15 +461,30 @@ HostMessage SdlDemoPeek() {
         Redraw();
       continue;
     }
+    HostMessage message{HostEvent::None, 0};
     if (e.type == SDL_KEYDOWN) {
+      // Escape closes the list of keys first; only then does it end the demo.
+      if (e.key.keysym.sym == SDLK_ESCAPE && SdlOverlayKeysShown()) {
+        SdlOverlaySwitchKeys();
+        Redraw();
+        continue;
+      }
       if (e.key.keysym.sym == SDLK_ESCAPE) return {HostEvent::KeyEscape, 0};
       ViewingKey(e.key);
-      return {DemoKey(e.key), 0};
+      message.event = DemoKey(e.key);
+    } else {
+      message.event = MouseEvent(e);
+      if (message.event == HostEvent::SeekTo)
+        message.index = SdlOverlayTimelineAt(float(e.button.x), float(e.button.y));
     }
+    if (IsSeek(message.event)) SdlOverlayShowTimeline();
+    if (message.event != HostEvent::None) return message;
   }
-  // Fade a note out and keep the overlay's figures fresh even when no screens come.
-  if ((!demo.note.empty() || demo.infoShown) && SDL_GetTicks64() >= demo.lastRedraw + stillRedrawMs)
-    Redraw();
+  UpdateCursor();
+  // A still screen is drawn again only when the overlays over it change.
+  float w, h;
+  OverlayArea(&w, &h);
+  if (SDL_GetTicks64() >= demo.lastShown + stillMs && SdlOverlayChanged(w, h, ViewText())) Redraw();
   return {HostEvent::None, 0};
 }
 
@@ -451,23 +497,22 @@ ViewChoices SdlViewChoices() {
 }
 
 void SdlDemoInfo(const PlayInfo& info) {
-  demo.info = info;
+  SdlOverlayInfo(info);
 }
 
 void SdlDemoNote(const std::string& text) {
-  demo.note = text;
-  demo.noteUntil = 0;
+  SdlOverlayNote(text);
   Redraw();
+}
+
+void SdlDemoCursor(bool show) {
+  demo.cursorWanted = show;
+  UpdateCursor();
 }
 
 void SdlDemoClose() {
   DestroyTextures();
-  if (demo.overlay) {
-    ImGui::SetCurrentContext(demo.overlay);
-    SdlImGuiShutdown();
-    ImGui::DestroyContext(demo.overlay);
-    demo.overlay = nullptr;
-  }
+  SdlOverlayClose();
   if (demo.renderer) SDL_DestroyRenderer(demo.renderer);
   if (demo.window) SDL_DestroyWindow(demo.window);
   demo.renderer = nullptr;

@@ -23,6 +23,9 @@ SDL_Texture* SdlPictureTexture(SDL_Renderer* renderer, const uint32_t* pixels, i
 SDL_Renderer* SdlCreateRenderer(SDL_Window* window);
 // Physical pixels per logical one of a window with its renderer (1 without HiDPI).
 float SdlPixelScale(SDL_Window* window, SDL_Renderer* renderer);
+// The factor the window's text is drawn at in its logical pixels: the desktop's text scale
+// beyond what the pixel scale already gives, at least 1 (sdl_text_scale.cpp).
+float SdlTextScale(SDL_Window* window, float pixelScale);
 
 // A modal message box; null caption: the system's default (sdl_message_box.cpp).
 void SdlMessageBox(const char* text, const char* caption);
@@ -41,8 +44,27 @@ HostMessage SdlDemoPeek();
 void SdlDemoClose();
 void SdlDemoNote(const std::string& text);
 void SdlDemoInfo(const PlayInfo& info);
+void SdlDemoCursor(bool show);  // the demo's wish; the mouse shows it in a window or moving
 SDL_Window* SdlDemoWindow();
 DisplayDriver* SdlDisplayDriver();
+
+// The viewer's overlays over the demo window's picture (sdl_overlay.cpp): sizes are the
+// window's logical pixels, unit the text scale.
+void SdlOverlayOpen(SDL_Renderer* renderer, float pixelScale, float unit);
+void SdlOverlayClose();
+void SdlOverlayNote(const std::string& text);
+void SdlOverlayInfo(const PlayInfo& info);
+void SdlOverlayShowHint();      // "F1: keys", for a few seconds
+void SdlOverlayShowTimeline();  // for a few seconds
+void SdlOverlaySwitchInfo();
+void SdlOverlaySwitchKeys();
+bool SdlOverlayKeysShown();
+// view names the scaling and the filter. True when the overlays would now look other than
+// when last drawn (a note fading, figures changed), so that a still screen is redrawn.
+bool SdlOverlayChanged(float width, float height, const std::string& view);
+void SdlOverlayDraw(float width, float height, const std::string& view);
+// The song position under a point of the timeline as last drawn; -1 off it.
+int32_t SdlOverlayTimelineAt(float x, float y);
 
 // The sound kit's output device through SDL2 audio (sdl_audio.cpp).
 AudioOutput* SdlAudioOutput();
