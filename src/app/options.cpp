@@ -10,6 +10,7 @@
 #include "app/app.h"
 #include "music/music.h"
 #include "platform/program.h"
+#include "platform/viewer_keys.h"
 
 namespace orvik {
 
@@ -221,34 +222,48 @@ std::string ForProgram(std::string text, const DemoProgram& program) {
   return text;
 }
 
-// The options of one group, each as "  --name ARG" with its help wrapped beside it.
-std::string OptionLines(OptionGroup group, const DemoProgram& program) {
+// "  name" with the help wrapped beside it, from the column on.
+std::string HelpLines(std::string line, const std::string& help) {
   constexpr size_t column = 22, width = 88;
+  std::string text;
+  if (line.size() + 2 > column) {
+    text += line + "\n";
+    line.clear();
+  }
+  line.resize(column, ' ');
+  for (size_t start = 0; start < help.size();) {
+    // A quoted text, such as a mode's name with its space, stays on one line.
+    const size_t quoteEnd = help[start] == '"' ? help.find('"', start + 1) : start;
+    size_t end = help.find(' ', quoteEnd == std::string::npos ? start : quoteEnd);
+    if (end == std::string::npos) end = help.size();
+    const std::string word = help.substr(start, end - start);
+    if (line.size() > column && line.size() + 1 + word.size() > width) {
+      text += line + "\n";
+      line.assign(column, ' ');
+    }
+    line += (line.size() > column ? " " : "") + word;
+    start = end + 1;
+  }
+  return text + line + "\n";
+}
+
+// The options of one group, each as "  --name ARG" with its help beside it.
+std::string OptionLines(OptionGroup group, const DemoProgram& program) {
   std::string text;
   for (const OptionEntry& entry : optionTable) {
     if (entry.group != group) continue;
     std::string line = std::string("  ") + entry.name;
     if (entry.argument != nullptr) line += std::string(" ") + entry.argument;
-    if (line.size() + 2 > column) {
-      text += line + "\n";
-      line.clear();
-    }
-    line.resize(column, ' ');
-    const std::string help = ForProgram(entry.help, program);
-    for (size_t start = 0; start < help.size();) {
-      // A quoted text, such as a mode's name with its space, stays on one line.
-      const size_t quoteEnd = help[start] == '"' ? help.find('"', start + 1) : start;
-      size_t end = help.find(' ', quoteEnd == std::string::npos ? start : quoteEnd);
-      if (end == std::string::npos) end = help.size();
-      const std::string word = help.substr(start, end - start);
-      if (line.size() > column && line.size() + 1 + word.size() > width) {
-        text += line + "\n";
-        line.assign(column, ' ');
-      }
-      line += (line.size() > column ? " " : "") + word;
-      start = end + 1;
-    }
-    text += line + "\n";
+    text += HelpLines(line, ForProgram(entry.help, program));
+  }
+  return text;
+}
+
+// The viewer's keys and mouse actions, from the table the demo window's list shows.
+std::string KeyLines() {
+  std::string text;
+  for (size_t k = 0; k < viewerKeyCount; ++k) {
+    text += HelpLines(std::string("  ") + viewerKeys[k].keys, viewerKeys[k].does);
   }
   return text;
 }
@@ -277,18 +292,8 @@ static std::string UsageTemplate(const DemoProgram& program) {
          "presses the one with the focus, Enter presses GO! (or the focused button); in an open\n"
          "list the arrow keys and Enter choose, Escape closes it.\n"
          "\n"
-         "Keys while the demo runs:\n"
-         "  Escape              end it\n"
-         "  Space               pause, and play on\n"
-         "  Left, Page Up       the previous song position\n"
-         "  Right, Page Down    the next song position\n"
-         "  Home                the demo from its beginning\n"
-         "  + and -             the music louder and softer, in 16 steps; M mutes it\n"
-         "  Tab or I            show or hide the information: song position and row, frames\n"
-         "                      drawn and skipped per second, mode, scaling, filter, sound\n"
-         "  Alt+Enter           switch between full screen and a window\n"
-         "  F10, F11            cycle the scaling, the filter\n"
-         "  F12                 save a screenshot, {name}-NNN.png in the working directory\n"
+         "Keys and the mouse while the demo runs (F1 shows them over the picture):\n" +
+         KeyLines() +
          "\n"
          "Remembered choices: a run with windows that ends well keeps the display mode, Use MMX,\n"
          "the sound setup, the scaling, the filter, the window's size and full screen in\n"

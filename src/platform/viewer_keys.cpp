@@ -5,8 +5,8 @@
 namespace orvik {
 
 const ViewerKeyHelp viewerKeys[] = {
-    {"F1, H, ?", "show or hide this list"},
-    {"Escape", "close this list; else end the demo"},
+    {"F1, H, ?", "show or hide the list of keys"},
+    {"Escape", "close the list of keys; else end the demo"},
     {"Space, right click", "pause, and play on"},
     {"Left, Right", "the previous, the next song position"},
     {"Page Up, Page Down", "the start of the previous, the next part"},

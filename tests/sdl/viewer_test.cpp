@@ -73,6 +73,12 @@ class XvfbViewerKeys : public XvfbRun {
     return demo;
   }
 
+  struct Rect {
+    int x0, y0, x1, y1;
+  };
+  void ExpectShownAndGone(const std::string& demo, const Rect& where, int more,
+                          std::initializer_list<std::pair<const char*, bool>> keys);
+
   // Waits until no line has come for a while: the frame pump stands still.
   size_t WaitForStill() {
     size_t count = 0;
@@ -154,26 +160,37 @@ TEST_F(XvfbViewerKeys, SeekKeysMoveThroughTheSongWithThePartsFollowing) {
   EXPECT_LT(ReadSync(SyncFile()).back().row, 40u) << "ended by the key, not by the song";
 }
 
+// Presses each key in turn on a paused screen: while what it shows is up, the white
+// pixels of the rectangle rise by more than `more` over the screen without it; once it
+// is gone, they are as before to the pixel.
+void XvfbViewerKeys::ExpectShownAndGone(const std::string& demo, const Rect& where, int more,
+                                        std::initializer_list<std::pair<const char*, bool>> keys) {
+  const auto lit = [&](const Image& i) {
+    return i.Count(where.x0, where.y0, where.x1, where.y1, false);
+  };
+  const int plain = lit(Screenshot(demo, "plain.png"));
+  for (const auto& [key, shown] : keys) {
+    Key(demo, key);
+    const Image shot = ScreenshotWhen(demo, "shown.png", [&](const Image& i) {
+      return shown ? lit(i) > plain + more : lit(i) == plain;
+    });
+    if (shown) {
+      EXPECT_GT(lit(shot), plain + more) << key;
+    } else {
+      EXPECT_EQ(lit(shot), plain) << key;
+    }
+    ASSERT_TRUE(Running()) << key;
+  }
+}
+
 // Tab shows the information over the bottom of the picture and I hides it, on a paused
 // screen so that only the overlay can change it; the screen keeps no trace of it.
 TEST_F(XvfbViewerKeys, TabAndIShowAndHideTheInformation) {
   const std::string demo = StartPaused();
   ASSERT_FALSE(demo.empty()) << ReadText(dir_ / "stderr.txt");
   // Clear of the hint at the start, in the bottom right corner.
-  const auto lit = [](const Image& i) { return i.Count(12, 340, 500, 470, false); };
-  const int plain = lit(Screenshot(demo, "plain.png"));
-  for (const auto& [key, shown] :
-       {std::pair{"Tab", true}, {"i", false}, {"i", true}, {"Tab", false}}) {
-    Key(demo, key);
-    const Image shot = ScreenshotWhen(demo, "info.png", [&](const Image& i) {
-      return shown ? lit(i) > plain + 300 : lit(i) == plain;
-    });
-    if (shown) {
-      EXPECT_GT(lit(shot), plain + 300) << key;
-    } else {
-      EXPECT_EQ(lit(shot), plain) << key;
-    }
-  }
+  ExpectShownAndGone(demo, {12, 340, 500, 470}, 300,
+                     {{"Tab", true}, {"i", false}, {"i", true}, {"Tab", false}});
   ASSERT_TRUE(SendWindowClose(demo));
   EXPECT_EQ(Wait(), 0);
 }
@@ -183,25 +200,13 @@ TEST_F(XvfbViewerKeys, TabAndIShowAndHideTheInformation) {
 TEST_F(XvfbViewerKeys, F1ListsTheKeysAndEscapeClosesTheListFirst) {
   const std::string demo = StartPaused();
   ASSERT_FALSE(demo.empty()) << ReadText(dir_ / "stderr.txt");
-  const auto lit = [](const Image& i) { return i.Count(60, 120, 580, 360, false); };
-  const int plain = lit(Screenshot(demo, "plain.png"));
-  for (const auto& [key, shown] : {std::pair{"F1", true},
-                                   {"F1", false},
-                                   {"h", true},
-                                   {"Escape", false},
-                                   {"question", true},
-                                   {"Escape", false}}) {
-    Key(demo, key);
-    const Image shot = ScreenshotWhen(demo, "keys.png", [&](const Image& i) {
-      return shown ? lit(i) > plain + 1000 : lit(i) == plain;
-    });
-    if (shown) {
-      EXPECT_GT(lit(shot), plain + 1000) << key;
-    } else {
-      EXPECT_EQ(lit(shot), plain) << key;
-    }
-    ASSERT_TRUE(Running()) << key;
-  }
+  ExpectShownAndGone(demo, {60, 120, 580, 360}, 1000,
+                     {{"F1", true},
+                      {"F1", false},
+                      {"h", true},
+                      {"Escape", false},
+                      {"question", true},
+                      {"Escape", false}});
   Key(demo, "Escape");
   const std::string box = WaitForCaption("User interruption");
   ASSERT_FALSE(box.empty()) << ReadText(dir_ / "stderr.txt");
