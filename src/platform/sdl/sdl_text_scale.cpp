@@ -1,5 +1,6 @@
 // The text scale the desktop asks for, from where each kind of desktop keeps it: X11 in
 // its resources (Xft.dpi) or GDK_SCALE, Windows in the display's DPI.
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/sdl/sdl_internal.h"
