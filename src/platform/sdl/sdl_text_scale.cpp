@@ -14,7 +14,7 @@
 
 namespace orvik {
 
-float SdlTextScale(SDL_Window* window, float pixelScale) {
+float SdlTextScale([[maybe_unused]] SDL_Window* window, float pixelScale) {
   const char* resources = nullptr;
 #if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo info;
