@@ -108,30 +108,60 @@ orvik::XmInstrument MakeKick() {
 }
 
 orvik::XmInstrument MakeSnare() {
-  const size_t n = static_cast<size_t>(SynthRate * 0.28);
+  // Two drum-head modes that bend down as the hit settles, a sharp crack, and the wires:
+  // noise high-passed and shaped by its own band, ringing a little longer than the head.
+  const size_t n = static_cast<size_t>(SynthRate * 0.32);
   const Signal noise = Noise(n, 0x5A4Eu);
   Signal s(n);
-  Svf band;
+  Svf band, high;
+  double p1 = 0, p2 = 0;
   for (size_t i = 0; i < n; ++i) {
     const double t = i / SynthRate;
-    const double tone = Sin(2 * Pi * (190 * t - 400 * t * t)) * Exp(-t / 0.07);
-    const double rattle = band.Run(noise[i], 3200, 0.7, 1) * Exp(-t / 0.11);
-    s[i] = 0.55 * tone + 1.4 * rattle;
+    const double bend = 1 + 0.25 * Exp(-t / 0.012);
+    p1 += 185 * bend / SynthRate;
+    p2 += 330 * bend / SynthRate;
+    const double head = (Sin(2 * Pi * p1) + 0.6 * Sin(2 * Pi * p2)) * Exp(-t / 0.055);
+    const double crack = i < 300 ? (1 - i / 300.0) * noise[i] : 0.0;
+    const double wires = high.Run(band.Run(noise[i], 5200, 0.6, 1), 1800, 0.7, 2);
+    s[i] = 0.7 * head + 0.8 * crack + 1.6 * wires * Exp(-t / 0.09);
   }
-  return Wrap("snare", OneShot("snare", s, 0.9, 50, 120));
+  return Wrap("snare", OneShot("snare", s, 0.9, 50, 124));
 }
 
 orvik::XmInstrument MakeHat(const char* name, double decay, double length, uint32_t seed,
                             uint8_t volume) {
+  // Six detuned square waves at the metal's inharmonic ratios, with some noise, high-
+  // passed: the ring of a cymbal pair, not just hiss.
   const size_t n = static_cast<size_t>(SynthRate * length);
   const Signal noise = Noise(n, seed);
   Signal s(n);
-  Svf high;
+  Svf high, high2;
+  static const double metal[6] = {205.3, 304.4, 369.6, 522.7, 540.0, 800.0};
   for (size_t i = 0; i < n; ++i) {
     const double t = i / SynthRate;
-    s[i] = high.Run(noise[i], 7000, 0.9, 2) * Exp(-t / decay);
+    double ring = 0;
+    for (double f : metal) ring += Fract(f * 1.7 * t) < 0.5 ? 1.0 : -1.0;
+    const double mix = 0.18 * ring + noise[i];
+    s[i] = high2.Run(high.Run(mix, 7200, 0.8, 2), 6000, 0.7, 2) * Exp(-t / decay);
   }
-  return Wrap(name, OneShot(name, s, 0.8, volume, 150));
+  return Wrap(name, OneShot(name, s, 0.8, volume, 144));
+}
+
+orvik::XmInstrument MakeTom() {
+  // A sine whose pitch falls from 1.8 times its note to the note itself: the pitch
+  // envelope baked into the sample, so each note of a fill sounds like a tuned tom.
+  const size_t n = static_cast<size_t>(SynthRate * 0.5);
+  const Signal noise = Noise(n, 0x707Au);
+  Signal s(n);
+  Svf band;
+  double phase = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const double t = i / SynthRate;
+    phase += MiddleC * 0.5 * (1 + 0.8 * Exp(-t / 0.04)) / SynthRate;
+    const double skin = band.Run(noise[i], 1200, 1.2, 1) * Exp(-t / 0.03);
+    s[i] = Tanh(1.4 * Sin(2 * Pi * phase) * Exp(-t / 0.18) + 0.5 * skin);
+  }
+  return Wrap("tom", OneShot("tom", s, 0.9, 56, 128));
 }
 
 orvik::XmInstrument MakeCrash() {
@@ -184,7 +214,7 @@ orvik::XmInstrument MakeBass() {
     const double cutoff = 320 + 1900 * Exp(-t / 0.06);
     return (1.0 / k) * LowPass(f, cutoff, 2.2);
   };
-  orvik::XmInstrument bass = Wrap("bass", Tonal("bass", 672, 0.25, 4, weight, 120, 0.9));
+  orvik::XmInstrument bass = Wrap("bass", Tonal("bass", 672, 0.25, 4, weight, 120, 0.98));
   bass.samples[0].volume = 48;
   bass.volumeEnvelope.points = {{0, 64}, {6, 56}, {40, 44}};
   bass.volumeEnvelope.sustain = true;
@@ -219,16 +249,26 @@ orvik::XmSample Ensemble(const char* name, const std::vector<int32_t>& hertz,
   return sample;
 }
 
+// A slow sway around the channel's panning, looped for as long as the note lasts.
+void Sway(orvik::XmInstrument* instrument) {
+  instrument->panningEnvelope.points = {{0, 32}, {60, 46}, {180, 18}, {240, 32}};
+  instrument->panningEnvelope.loop = true;
+  instrument->panningEnvelope.loopStart = 0;
+  instrument->panningEnvelope.loopEnd = 3;
+}
+
 orvik::XmInstrument MakePad() {
+  // Five sawtooths a few cents apart and an octave, gently low-passed: a wide chorus.
   orvik::XmSample sample = Ensemble(
-      "pad", {261, 262, 263, 524},
-      [](int32_t k, double f) { return (1.0 / k) * LowPass(f, 1400, 0.8); }, 0.9);
+      "pad", {259, 261, 262, 263, 265, 524},
+      [](int32_t k, double f) { return (1.0 / k) * LowPass(f, 1500, 0.8); }, 0.98);
   sample.volume = 40;
   orvik::XmInstrument pad = Wrap("pad", std::move(sample));
   pad.volumeEnvelope.points = {{0, 24}, {10, 56}, {40, 64}};
   pad.volumeEnvelope.sustain = true;
   pad.volumeEnvelope.sustainPoint = 2;
   pad.fadeout = 700;
+  Sway(&pad);
   return pad;
 }
 
@@ -239,7 +279,7 @@ orvik::XmInstrument MakeAirPad() {
                             0.7 * Exp(-((f - 1150) / 300) * ((f - 1150) / 300));
     return (1.0 / k) * (0.25 + 2.0 * formants) * LowPass(f, 3000, 0.7);
   };
-  orvik::XmSample sample = Ensemble("air", {261, 262, 264}, amp, 0.9);
+  orvik::XmSample sample = Ensemble("air", {261, 262, 264}, amp, 0.98);
   sample.volume = 40;
   orvik::XmInstrument air = Wrap("air", std::move(sample));
   air.volumeEnvelope.points = {{0, 12}, {30, 48}, {70, 64}};
@@ -250,6 +290,7 @@ orvik::XmInstrument MakeAirPad() {
   air.vibratoSweep = 40;
   air.vibratoDepth = 3;
   air.vibratoRate = 6;
+  Sway(&air);
   return air;
 }
 
@@ -259,7 +300,7 @@ orvik::XmInstrument MakeLead() {
     const double f = k * SynthRate / 168;
     return Sin(Pi * k * 0.3) / k * LowPass(f, 3200, 0.9);
   };
-  orvik::XmInstrument lead = Wrap("lead", Tonal("lead", 168, 0.0, 16, weight, 60, 0.9));
+  orvik::XmInstrument lead = Wrap("lead", Tonal("lead", 168, 0.0, 16, weight, 60, 0.98));
   lead.samples[0].volume = 40;
   lead.samples[0].panning = 140;
   lead.volumeEnvelope.points = {{0, 0}, {2, 64}, {16, 52}};
@@ -276,11 +317,26 @@ orvik::XmInstrument MakeBell() {
     if (k > 9) return 0.0;
     return partials[k - 1] * Exp(-t * (k - 1) * 6.0);
   };
-  orvik::XmInstrument bell = Wrap("bell", Tonal("bell", 168, 0.4, 16, weight, 9, 0.9));
+  orvik::XmInstrument bell = Wrap("bell", Tonal("bell", 168, 0.4, 16, weight, 9, 0.98));
   bell.samples[0].volume = 36;
   bell.volumeEnvelope.points = {{0, 64}, {8, 40}, {30, 20}, {80, 6}, {140, 0}};
   bell.fadeout = 1200;
   return bell;
+}
+
+orvik::XmInstrument MakeStab() {
+  // A bright sawtooth whose filter snaps shut in a tenth of a second: short chords.
+  auto weight = [](int32_t k, double t) {
+    const double f = k * SynthRate / 168;
+    return (1.0 / k) * LowPass(f, 700 + 5200 * Exp(-t / 0.05), 1.6);
+  };
+  orvik::XmInstrument stab = Wrap("stab", Tonal("stab", 168, 0.2, 8, weight, 60, 0.98));
+  stab.samples[0].volume = 36;
+  stab.volumeEnvelope.points = {{0, 64}, {4, 48}, {14, 30}, {40, 22}};
+  stab.volumeEnvelope.sustain = true;
+  stab.volumeEnvelope.sustainPoint = 3;
+  stab.fadeout = 3000;
+  return stab;
 }
 
 orvik::XmInstrument MakeRiser() {
@@ -313,6 +369,8 @@ constexpr InstrumentMaker instrumentMakers[] = {
     {Bell, MakeBell},
     {AirPad, MakeAirPad},
     {Riser, MakeRiser},
+    {Tom, MakeTom},
+    {Stab, MakeStab},
 };
 
 // Row n makes instrument n + 1, and every instrument has its row.

@@ -24,7 +24,9 @@ enum Instrument : uint8_t {
   Bell,
   AirPad,
   Riser,
-  InstrumentCount = Riser,
+  Tom,
+  Stab,
+  InstrumentCount = Stab,
 };
 
 // All instruments, in the order of the enum (checked when compiled).
