@@ -46,7 +46,8 @@ void ReportDamagedEntries(const std::vector<LibraryNeed>& needs) {
   const uintmax_t size = std::filesystem::file_size(Utf8Path(settings.libraryFile), error);
   std::string names;
   for (const std::string& name : damaged) names += (names.empty() ? "" : ", ") + name;
-  std::fprintf(stderr, "veyrun: %s%s: %s; the demo plays with what it could read\n", head.c_str(),
+  std::fprintf(stderr, "%s: %s%s: %s; the demo plays with what it could read\n", ProgramName(),
+               head.c_str(),
                error ? "" : (" (the file ends at byte " + std::to_string(size) + ")").c_str(),
                names.c_str());
   // The log is gone once the demo shows: a note over the picture says it too.
