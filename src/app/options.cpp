@@ -99,6 +99,18 @@ const std::vector<OptionEntry> optionTable = {
        if (ParseFilter(use.value.c_str(), &o->backend.filter)) return "";
        return Refused(use, "nearest, sharp-bilinear or linear");
      }},
+    {"--screenshot-dir", "DIR", OptionGroup::Run,
+     "F12 saves its screenshots in DIR, made when missing (default: a {name} folder in the "
+     "pictures folder, as xdg-user-dir PICTURES names it, else ~/Pictures)",
+     [](const OptionUse& use, O* o) -> std::string {
+       std::error_code error;
+       const std::filesystem::path dir = Utf8Path(use.value);
+       if (use.value.empty() ||
+           (std::filesystem::exists(dir, error) && !std::filesystem::is_directory(dir, error)))
+         return Refused(use, "not a folder");
+       o->backend.screenshotDir = AbsoluteName(use.value);
+       return "";
+     }},
     {"--no-config", nullptr, OptionGroup::Run,
      "neither read nor keep the remembered choices (below)",
      [](const OptionUse&, O* o) -> std::string {

@@ -152,8 +152,6 @@ int RunProgram(int argc, char** argv, const DemoProgram& program) {
   options.driver.libraryNeeds = program.libraryNeeds;
   if (!options.dataDir.empty()) {
     std::error_code error;
-    // Screenshots go where the viewer started the program, not into the data folder.
-    options.backend.screenshotDir = std::filesystem::current_path(error).string();
     std::filesystem::current_path(Utf8Path(options.dataDir), error);
     if (error) BadOption(program, "--data " + options.dataDir + ": " + error.message());
   }

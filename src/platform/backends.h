@@ -21,7 +21,7 @@ struct BackendOptions {
   bool hash = false;                 // headless: a running hash of the presented screens
   ScaleMode scale = ScaleMode::Fit;  // SDL2: how the screen fills the window (--scale)
   Filter filter = Filter::SharpBilinear;  // SDL2: how it is sampled (--filter)
-  std::string screenshotDir;              // SDL2: where F12 saves; empty: the working directory
+  std::string screenshotDir;  // SDL2: where F12 saves; empty: NAME in the pictures folder
   // SDL2: the window's size (logical pixels); 0: the largest whole multiple of the picture.
   uint32_t windowWidth = 0, windowHeight = 0;
   // Headless, with framesDir: the count each PNG is numbered by (the frame pump's calls);

@@ -332,6 +332,8 @@ TEST_F(EndToEnd, BadOptionsStartNothing) {
       {"--data", "nowhere"},
       {"--sync-log", "nowhere/sync.txt"},
       {"--loop", "--hashes", "hashes.txt"},
+      {"--screenshot-dir", "vey.xm"},  // a file, not a folder
+      {"--screenshot-dir", ""},
   };
   for (auto args : cases) {
     args.insert(args.begin(), {"--frames", "frames"});

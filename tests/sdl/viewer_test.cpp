@@ -360,9 +360,15 @@ TEST_F(XvfbViewerKeysFullHd, DefaultFilterKeepsPixelColumnsAndLinesEven) {
   } cases[] = {{{}, true}, {{"--filter", "nearest"}, false}};
   for (const auto& c : cases) {
     // The demo's own pictures, whose stars and letters have sharp edges.
-    std::vector<std::string> args = {
-        "--go",       "--data",           ORVIK_BUILD_DIR, "--mode", "640x480x32 interlaced",
-        "--sync-log", SyncFile().string()};
+    std::vector<std::string> args = {"--go",
+                                     "--data",
+                                     ORVIK_BUILD_DIR,
+                                     "--mode",
+                                     "640x480x32 interlaced",
+                                     "--sync-log",
+                                     SyncFile().string(),
+                                     "--screenshot-dir",
+                                     dir_.string()};
     args.insert(args.end(), c.options.begin(), c.options.end());
     Start(args);
     const std::string demo = WaitForWindow("DEMOWINDOW");

@@ -144,8 +144,9 @@ class XvfbRun : public ::testing::Test {
   void SetUp() override {
     NEED_PROGRAMS(programs);
     ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-    // The remembered choices of each test's own, never the viewer's.
+    // The remembered choices and the pictures folder of each test's own, never the viewer's.
     setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
+    setenv("HOME", (dir_ / "home").c_str(), 1);
     WriteModule(dir_ / "vey.xm");
     WriteLibrary(dir_);
   }

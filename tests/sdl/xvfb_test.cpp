@@ -156,8 +156,8 @@ TEST_F(XvfbRun, GoRunsTheDemoFullScreenAndEscapeAbortsWithStatusZero) {
 }
 
 // --window: twice the 320 x 240 picture. F10 shows a note; F12 saves the emulated screen at
-// its own size, without the note, where the viewer started the program (not in the data
-// folder) and says so in a longer note that names the file.
+// its own size, without the note, in a folder by the program's name in the pictures folder,
+// and says so in a longer note that gives the whole path.
 TEST_F(XvfbRun, WindowedDemoSavesAScreenshotAndEndsNormally) {
   const fs::path start = dir_ / "start";
   fs::create_directories(start);
@@ -183,10 +183,43 @@ TEST_F(XvfbRun, WindowedDemoSavesAScreenshotAndEndsNormally) {
   EXPECT_EQ(Wait(), 0) << ReadText(dir_ / "stderr.txt");
   EXPECT_NE(ReadText(dir_ / "stderr.txt").find("screenshot saved as "), std::string::npos)
       << ReadText(dir_ / "stderr.txt");
-  const Image saved = ReadPng(start / "veyrun-001.png");
+  const fs::path file = dir_ / "home" / "Pictures" / "veyrun" / "veyrun-001.png";
+  EXPECT_NE(ReadText(dir_ / "stderr.txt").find("screenshot saved as " + file.string()),
+            std::string::npos);
+  const Image saved = ReadPng(file);
   EXPECT_EQ(saved.width, 320);
   EXPECT_EQ(saved.height, 240);
   EXPECT_EQ(saved.Count(0, 0, 320, 20, false), 0) << "no note in the bar above the frame";
+}
+
+// --screenshot-dir: a folder relative to where the program started, made by F12; one that
+// cannot be made is named with the reason, on the screen and on standard error, and the
+// demo plays on.
+TEST_F(XvfbRun, ScreenshotsGoWhereTheViewerChose) {
+  const fs::path start = dir_ / "start";
+  fs::create_directories(start);
+  WriteModule(dir_ / "vey.xm", 16);
+  std::ofstream(dir_ / "a-file") << "in the way";
+  const struct {
+    std::string folder;
+    const char* says;
+  } cases[] = {
+      {"shots/today", "screenshot saved as "},
+      {(dir_ / "a-file" / "shots").string(), "Screenshot not saved: cannot make the folder "}};
+  for (const auto& c : cases) {
+    Start({"--go", "--window", "--data", dir_.string(), "--sync-log", (dir_ / "sync.txt").string(),
+           "--screenshot-dir", c.folder},
+          start);
+    const std::string demo = WaitForWindow("DEMOWINDOW");
+    ASSERT_FALSE(demo.empty()) << ReadText(dir_ / "stderr.txt");
+    WaitFor([&] { return ReadText(dir_ / "sync.txt"); });
+    Key(demo, "F12");
+    EXPECT_EQ(Wait(), 0) << ReadText(dir_ / "stderr.txt");
+    EXPECT_NE(ReadText(dir_ / "stderr.txt").find(c.says), std::string::npos)
+        << ReadText(dir_ / "stderr.txt");
+  }
+  EXPECT_EQ(ReadPng(start / "shots" / "today" / "veyrun-001.png").width, 320);
+  EXPECT_FALSE(fs::exists(dir_ / "home" / "Pictures"));
 }
 
 // The choices of a run that ended well are offered again: the filter, and a window of the

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host_paths.h"
 #include "platform/program.h"
 #include "platform/screen_files.h"
 #include "platform/sdl/sdl_host.h"
@@ -184,33 +185,43 @@ class SdlScreen : public ScreenSink {
   }
 
   // Saves the last screen shown, as the emulated display holds it (without notes or
-  // overlay), as the first free NAME-NNN.png (the program's name) of the screenshot folder; a note
-  // says so.
+  // overlays), as the first free NAME-NNN.png (the program's name) of the screenshot folder,
+  // which it makes when missing; a note gives the whole path, or why nothing was saved.
   void Screenshot() {
     if (!shown_.base) {
       Report("Screenshot not saved: nothing shown yet");
       return;
     }
-    const std::filesystem::path dir = Utf8Path(SdlBackendOptions().screenshotDir);
-    std::string name, fileName;
+    const std::string folder = ScreenshotFolder(SdlBackendOptions().screenshotDir);
+    if (folder.empty()) {
+      Report(
+          "Screenshot not saved: no pictures folder (no home folder); choose one with "
+          "--screenshot-dir");
+      return;
+    }
+    const std::filesystem::path dir = Utf8Path(folder);
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (error || !std::filesystem::is_directory(dir, error)) {
+      Report("Screenshot not saved: cannot make the folder " + folder + ": " +
+             (error ? error.message() : "a file of that name is in the way"));
+      return;
+    }
+    std::string name;
     for (int n = 1; n < 10000 && name.empty(); ++n) {
       char text[96];
       std::snprintf(text, sizeof text, "%.80s-%03d.png", ProgramName(), n);
-      std::error_code error;
-      if (!std::filesystem::exists(dir / text, error)) {
-        name = (dir / text).string();
-        fileName = text;
-      }
+      if (!std::filesystem::exists(dir / text, error)) name = (dir / text).string();
     }
-    std::string error;
+    std::string why;
     if (name.empty()) {
-      Report("Screenshot not saved: no free file name");
-    } else if (WriteScreenPng(name, shown_, &error)) {
+      Report("Screenshot not saved: no free file name in " + folder);
+    } else if (WriteScreenPng(name, shown_, &why)) {
       std::fprintf(stderr, "%s: screenshot saved as %s\n", ProgramName(), name.c_str());
       SdlHostFileSaved(name.c_str());
-      SdlDemoNote("Screenshot saved as " + fileName);
+      SdlDemoNote("Screenshot saved as " + name);
     } else {
-      Report("Screenshot not saved: " + error);
+      Report("Screenshot not saved: " + why);
     }
   }
 
