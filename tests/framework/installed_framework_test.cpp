@@ -154,7 +154,8 @@ TEST_F(InstalledFramework, TemplateBuildsAgainstThePrefixAndPlaysToItsEnd) {
   ASSERT_EQ(Shell("hello-help", program + " --help", &output), 0) << output;
   EXPECT_NE(output.find("Usage: hello-demo [OPTION]..."), std::string::npos) << output;
   EXPECT_NE(output.find("look for hello.xm and hello.dat in DIR"), std::string::npos) << output;
-  EXPECT_NE(output.find("hello-demo-NNN.png"), std::string::npos) << output;
+  EXPECT_NE(output.find("$XDG_CONFIG_HOME/hello-demo/hello-demo.conf"), std::string::npos)
+      << output;
 
   std::vector<std::string> hashes;
   for (const char* run : {"first", "second"}) {
