@@ -124,14 +124,6 @@ const std::vector<OptionEntry> optionTable = {
        o->headless = true;
        return "";
      }},
-    {"--frames", "DIR", OptionGroup::Run,
-     "headless; write every presented screen to DIR as NNNNNN.png, numbered by the frame "
-     "pump call that drew it; in a capture, one for every tick",
-     [](const OptionUse& use, O* o) -> std::string {
-       o->backend.framesDir = use.value;
-       o->headless = true;
-       return "";
-     }},
     {"--hash", nullptr, OptionGroup::Run,
      "headless; print a hash of all presented screens at the end",
      [](const OptionUse&, O* o) -> std::string {
@@ -204,6 +196,14 @@ const std::vector<OptionEntry> optionTable = {
     {"--wav", "FILE", OptionGroup::Capture, "the sound alone, 16-bit stereo",
      [](const OptionUse& use, O* o) -> std::string {
        o->capture.wavFile = AbsoluteName(use.value);
+       return "";
+     }},
+    {"--frames", "DIR", OptionGroup::Capture,
+     "one PNG per frame into DIR, NNNNNN.png numbered by the frame pump call that drew it, "
+     "put there at the end",
+     [](const OptionUse& use, O* o) -> std::string {
+       o->capture.framesDir = use.value;
+       o->headless = true;
        return "";
      }},
     {"--capture-max-seconds", "N", OptionGroup::Capture,
@@ -313,8 +313,7 @@ static std::string UsageTemplate(const DemoProgram& program) {
          "again at the next start; options given on the command line come first.\n"
          "\n"
          "Capture: the demo runs headless on a virtual clock, every tick (33 ms) drawn, the sound\n"
-         "rendered with it; from --position N when given, with --frames DIR one PNG for every\n"
-         "tick. Any of these options starts one.\n" +
+         "rendered with it; from --position N when given. Any of these options starts one.\n" +
          OptionLines(OptionGroup::Capture, program) +
          "\n"
          "Exit status: 0 after the demo ran to its end or was ended by Escape or a window's\n"
@@ -348,8 +347,9 @@ ProgramOptions ParseOptions(int argc, char** argv, const DemoProgram& program,
     const std::string error = entry->apply(use, &options);
     if (!error.empty()) BadOption(program, error);
   }
+  // Frames alone are a capture too: every tick, all of them kept or none.
   options.capturing = !options.capture.videoFile.empty() || !options.capture.hashesFile.empty() ||
-                      !options.capture.wavFile.empty();
+                      !options.capture.wavFile.empty() || !options.capture.framesDir.empty();
   if (options.capturing && options.driver.loop) {
     BadOption(program, "a capture has an end: no --loop");
   }
@@ -361,7 +361,7 @@ ProgramOptions ParseOptions(int argc, char** argv, const DemoProgram& program,
               "--capture FILE");
   }
   if (options.capture.maxSeconds != 0 && !options.capturing) {
-    BadOption(program, "--capture-max-seconds goes with --capture, --hashes or --wav");
+    BadOption(program, "--capture-max-seconds goes with --capture, --hashes, --wav or --frames");
   }
   std::string error;
   if (!CheckCaptureOptions(options.capture, &error)) BadOption(program, error);

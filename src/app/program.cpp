@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "capture/sync_log.h"
 #include "display/display.h"
 #include "music/music.h"
 #include "platform/host_paths.h"
@@ -17,13 +18,6 @@
 namespace orvik {
 
 namespace {
-
-std::FILE* syncLog = nullptr;
-
-void WriteSyncLine(int32_t drawn) {
-  std::fprintf(syncLog, "%u %d %u %u %u %d\n", frameClock.framePumpCalls, drawn, MusicPosition(),
-               MusicRow(), frameClock.clockNow, playState.part + 1);
-}
 
 bool HasDataFiles(const std::filesystem::path& dir, const DemoSettings& files) {
   std::error_code error;
@@ -70,14 +64,25 @@ ProgramOptions WithRememberedChoices(int argc, char** argv, const DemoProgram& p
   const std::string path = ConfigFilePath();
   if (path.empty()) return options;
   RememberedChoices choices;
+  std::vector<std::string> problems;
   std::string error;
-  if (!ReadChoicesFile(path, &choices, &error)) {
+  if (!ReadChoicesFile(path, &choices, &problems, &error)) {
     std::fprintf(stderr, "%s: %s: %s; the choices kept there are not used, nor is it changed\n",
                  program.name, path.c_str(), error.c_str());
     return options;
   }
   choicesPath = AbsoluteName(path);
   ProgramOptions remembered;
+  // The good lines are used; each bad one is said, and left out when the file is next kept.
+  for (const std::string& problem : problems) {
+    std::fprintf(stderr, "%s: %s: %s; not used, and left out when the choices are next kept\n",
+                 program.name, path.c_str(), problem.c_str());
+  }
+  if (!problems.empty()) {
+    remembered.backend.startNote =
+        std::filesystem::path(path).filename().string() + " " + problems.front() +
+        (problems.size() > 1 ? " (and more, see the terminal)" : "") + ": not used";
+  }
   ApplyChoices(choices, &remembered.driver);
   BackendOptions& view = remembered.backend;
   view.scale = choices.scale.value_or(view.scale);
@@ -111,6 +116,13 @@ int32_t RememberChoices(int32_t status) {
   return status;
 }
 
+// The end of a run that is not a capture, however it ends: the choices kept and the sync
+// log put in place when it went well.
+int32_t EndRun(int32_t status) {
+  if (!choicesPath.empty()) status = RememberChoices(status);
+  return SyncLogFinish(status);
+}
+
 }  // namespace
 
 int RunProgram(int argc, char** argv, const DemoProgram& program) {
@@ -127,24 +139,25 @@ int RunProgram(int argc, char** argv, const DemoProgram& program) {
   }
   // Files and folders are made only once every option has been read and found good,
   // and none is left behind when one of them cannot be made.
-  if (!options.syncLog.empty()) {
-    syncLog = std::fopen(options.syncLog.c_str(), "w");
-    if (syncLog == nullptr) {
-      BadOption(program, "--sync-log " + options.syncLog + ": " + std::strerror(errno));
-    }
-    setvbuf(syncLog, nullptr, _IOLBF, 0);  // readable line by line while the demo runs
-    frameClock.framePumpObserver = WriteSyncLine;
-  }
-  if (!options.backend.framesDir.empty()) {
+  if (!options.capture.framesDir.empty()) {
     std::error_code error;
-    const std::filesystem::path frames = Utf8Path(options.backend.framesDir);
+    const std::filesystem::path frames = Utf8Path(options.capture.framesDir);
     options.capture.framesDirMade = !std::filesystem::exists(frames, error);
     std::filesystem::create_directories(frames, error);
     if (error || !std::filesystem::is_directory(frames, error)) {
-      if (syncLog != nullptr) std::remove(options.syncLog.c_str());
-      BadOption(program, "--frames " + options.backend.framesDir + ": cannot make the folder");
+      BadOption(program, "--frames " + options.capture.framesDir + ": cannot make the folder");
     }
-    options.backend.framesDir = AbsoluteName(options.backend.framesDir);
+    options.capture.framesDir = AbsoluteName(options.capture.framesDir);
+  }
+  if (!options.syncLog.empty()) {
+    std::string error;
+    if (!SyncLogOpen(options.syncLog, &error)) {
+      std::error_code ignored;
+      if (options.capture.framesDirMade)
+        std::filesystem::remove(Utf8Path(options.capture.framesDir), ignored);
+      std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
+      return 1;
+    }
   }
   std::string lookedIn = AbsoluteName(options.dataDir) + ", the folder given with --data";
   if (options.dataDir.empty()) options.dataDir = FindDataFolder(program, &lookedIn);
@@ -160,27 +173,24 @@ int RunProgram(int argc, char** argv, const DemoProgram& program) {
   options.backend.songPosition = MusicPosition;
 
   if (options.capturing) {
-    // The capture writes the frames itself, one for every tick.
-    std::swap(options.capture.framesDir, options.backend.framesDir);
     options.capture.totalHash = options.backend.hash;
     options.capture.startPosition = uint32_t(std::max(0, options.driver.startPosition));
     options.capture.endPosition = program.demo.parts.back().endPosition;
     OpenCaptureBackend(options.backend, options.capture);
-  } else if (options.headless) {
-    OpenHeadlessBackend(options.backend);
-  } else if (!OpenSdlBackend(options.backend)) {
-    std::fprintf(stderr, "%s: no display could be opened; running headless\n", program.name);
-    OpenHeadlessBackend(options.backend);
-    choicesPath.clear();
-  } else if (!choicesPath.empty()) {
-    processEndHook = RememberChoices;  // the viewer may end the run at any time
+  } else {
+    if (options.headless) {
+      OpenHeadlessBackend(options.backend);
+    } else if (!OpenSdlBackend(options.backend)) {
+      std::fprintf(stderr, "%s: no display could be opened; running headless\n", program.name);
+      OpenHeadlessBackend(options.backend);
+      choicesPath.clear();
+    }
+    processEndHook = EndRun;  // the viewer may end the run at any time
   }
 
-  int32_t status = RunDemo(program.demo, options.driver);
-  if (options.capturing) status = FinishCapture();
-  if (!choicesPath.empty()) status = RememberChoices(status);
-  if (syncLog != nullptr) std::fclose(syncLog);
-  return status;
+  const int32_t status = RunDemo(program.demo, options.driver);
+  if (options.capturing) return FinishCapture();
+  return EndRun(status);
 }
 
 }  // namespace orvik

@@ -6,18 +6,20 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <vector>
 
 #include "capture/capture_ffmpeg.h"
 #include "capture/capture_frames.h"
 #include "capture/capture_progress.h"
 #include "capture/child_process.h"
+#include "capture/sync_log.h"
 #include "capture/wav_file.h"
 #include "core/core.h"
+#include "data/data.h"
+#include "data/output_file.h"
 #include "display/display.h"
 #include "music/music.h"
+#include "platform/host_files.h"
 #include "platform/program.h"
 #include "platform/screen_files.h"
 
@@ -41,18 +43,18 @@ struct Capture {
   std::vector<uint8_t> screenBytes;
   SurfaceDesc screen{};
 
-  // Outputs, open from the first tick. Temporary files are renamed into place at the end.
+  // Outputs, open from the first tick, each written beside its name and put in place at
+  // the end. The encoder writes the picture alone, which is then joined with the sound.
   ScreenRect videoRect{};  // the part of the screen the video shows
   uint32_t pictureW = 0, pictureH = 0;
   std::vector<uint8_t> picture;
   uint64_t videoFrames = 0;  // pictures written to the encoder
   ChildProcess encoder;
-  std::string videoTemp, joinedTemp;
+  OutputFile video, joined;
   WavFile wav;
-  std::string wavTemp;
-  std::FILE* hashes = nullptr;
-  std::string hashesTemp;
-  std::string framesTemp;  // a new folder beside the frames' folder, moved into it at the end
+  OutputFile wavOut;  // the sound for --wav, or for joining with the video
+  OutputFile hashes;
+  std::string framesTemp;  // a new folder inside the frames' folder, moved up at the end
   ScreenHash total;
 
   // Time: the frame clock's tick length, the clock's count where the first tick began,
@@ -86,22 +88,14 @@ double Seconds(WallClock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
-void RemoveIfSet(std::string* path) {
-  if (!path->empty()) std::remove(path->c_str());
-  path->clear();
-}
-
 // Removes everything a capture that did not finish has written; the frames' folder is left
 // as it was (and removed when it was made for this capture).
 void Cleanup() {
   KillChild(&capture.encoder);
-  if (capture.hashes != nullptr) std::fclose(capture.hashes);
-  capture.hashes = nullptr;
   if (capture.wav.file != nullptr) WavClose(&capture.wav);
-  RemoveIfSet(&capture.hashesTemp);
-  RemoveIfSet(&capture.wavTemp);
-  RemoveIfSet(&capture.videoTemp);
-  RemoveIfSet(&capture.joinedTemp);
+  for (OutputFile* out :
+       {&capture.hashes, &capture.wavOut, &capture.video, &capture.joined, &syncLogFile})
+    OutputFileDiscard(out);
   std::error_code error;
   if (!capture.framesTemp.empty()) fs::remove_all(Utf8Path(capture.framesTemp), error);
   capture.framesTemp.clear();
@@ -134,24 +128,6 @@ int32_t OnProcessEnd(int32_t) {
   Fail(InterruptCount() > 0 ? "interrupted" : why);
 }
 
-// A new, empty folder beside `near`, named after it, for frames moved into it at the end.
-void MakeTempFolder(const std::string& near, std::string* temp) {
-  fs::path folder = Utf8Path(near);
-  if (folder.filename().empty()) folder = folder.parent_path();  // "frames/"
-  std::mt19937 pick(std::random_device{}());
-  std::error_code error;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = "." + folder.filename().string() + ".frames." + std::to_string(pick());
-    const fs::path path = folder.parent_path() / name;
-    if (fs::create_directory(path, error)) {
-      *temp = path.string();
-      return;
-    }
-    if (error) break;
-  }
-  Fail("cannot make a folder beside " + near + (error ? ": " + error.message() : ""));
-}
-
 // Something that is not a plain file or a folder, such as /dev/null or a named pipe: its
 // output is made beside nothing there, and copied into it once complete.
 bool IsDevice(const std::string& path) {
@@ -160,12 +136,14 @@ bool IsDevice(const std::string& path) {
   return !error && fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status);
 }
 
-// A new file to write an output into, beside it, or in the temporary folder for a device.
-void MakeTemp(const std::string& near, const char* tag, std::string* temp) {
-  const std::string where =
-      IsDevice(near) ? (fs::temp_directory_path() / Utf8Path(near).filename()).string() : near;
-  std::string error;
-  if (!MakeTempFileBeside(where, tag, temp, &error)) Fail(error);
+// The new file an output is written into, beside it (or for a device, in the temporary
+// folder). With closed set it is left for a child process or a writer of its own to fill.
+void MakeOutput(const std::string& target, OutputFile* out, bool closed) {
+  if (!OutputFileOpen(out, target, LinkTarget::Follow)) Fail(DataError());
+  if (closed) {
+    std::fclose(out->stream);
+    out->stream = nullptr;
+  }
 }
 
 // Keeps the screen just shown: a frame goes out only at the next tick, once it is known
@@ -198,19 +176,17 @@ void StartOutputs() {
   std::string error;
   capture.rate = SoundMixRate();
   if (capture.rate == 0) Fail("the sound kit is not rendering for the capture");
-  if (!capture.options.framesDir.empty())
-    MakeTempFolder(capture.options.framesDir, &capture.framesTemp);
-  if (!capture.options.hashesFile.empty()) {
-    MakeTemp(capture.options.hashesFile, "part", &capture.hashesTemp);
-    // Binary: the same bytes on every system, so that two runs' files compare equal.
-    capture.hashes = std::fopen(capture.hashesTemp.c_str(), "wb");
-    if (capture.hashes == nullptr) Fail("cannot write " + capture.hashesTemp);
-  }
+  if (!capture.options.framesDir.empty() &&
+      !MakeTemporaryFolder(capture.options.framesDir, &capture.framesTemp))
+    Fail(DataError());
+  // Binary: the same bytes on every system, so that two runs' files compare equal.
+  if (!capture.options.hashesFile.empty())
+    MakeOutput(capture.options.hashesFile, &capture.hashes, false);
   const std::string& soundNear =
       capture.options.wavFile.empty() ? capture.options.videoFile : capture.options.wavFile;
   if (!soundNear.empty()) {
-    MakeTemp(soundNear, "wav", &capture.wavTemp);
-    if (!WavOpen(&capture.wav, capture.wavTemp, capture.rate, &error)) Fail(error);
+    MakeOutput(soundNear, &capture.wavOut, true);
+    if (!WavOpen(&capture.wav, capture.wavOut.temporary, capture.rate, &error)) Fail(error);
   }
   if (!capture.options.videoFile.empty()) {
     const ScreenRect& r = capture.videoRect =
@@ -221,12 +197,12 @@ void StartOutputs() {
             : DefaultCaptureScale(screen.width, screen.height, r.height, DefaultMaxLines);
     CapturePictureSize(screen.width, screen.height, r.width, r.height, scale, &capture.pictureW,
                        &capture.pictureH);
-    MakeTemp(capture.options.videoFile, "video", &capture.videoTemp);
+    MakeOutput(capture.options.videoFile, &capture.video, true);
     const std::string rate = capture.options.fps != 0 ? std::to_string(capture.options.fps)
                                                       : "1000/" + std::to_string(capture.tickMs);
     const std::vector<std::string> command =
         EncodeVideoCommand(capture.ffmpeg, capture.pictureW, capture.pictureH, rate,
-                           capture.options.lossless, capture.videoTemp);
+                           capture.options.lossless, capture.video.temporary);
     if (!StartChild(command, true, &capture.encoder, &error)) Fail(error);
   }
 }
@@ -251,11 +227,11 @@ void EmitVideoFrames() {
 // The frame on the screen since the pump call `call`, with the sound of that tick.
 void EmitFrame(uint32_t call) {
   const SurfaceDesc& screen = capture.screen;
-  if (capture.hashes != nullptr) {
+  if (capture.hashes.stream != nullptr) {
     const uint64_t screenHash = HashBytes(capture.screenBytes.data(), capture.screenBytes.size());
-    if (std::fprintf(capture.hashes, "%06u %016llx %016llx\n", call, (unsigned long long)screenHash,
-                     (unsigned long long)capture.soundHash) < 0)
-      Fail("cannot write " + capture.hashesTemp);
+    if (std::fprintf(capture.hashes.stream, "%06u %016llx %016llx\n", call,
+                     (unsigned long long)screenHash, (unsigned long long)capture.soundHash) < 0)
+      Fail("cannot write " + capture.options.hashesFile);
   }
   if (capture.options.totalHash) capture.total.Add(screen);
   if (!capture.framesTemp.empty()) {
@@ -277,7 +253,7 @@ void RenderTickSound() {
   capture.samples = end;
   capture.soundHash = HashBytes(capture.sound.data(), capture.sound.size() * sizeof(int16_t));
   if (capture.wav.file != nullptr && !WavWrite(&capture.wav, capture.sound.data(), count))
-    Fail("cannot write " + capture.wavTemp);
+    Fail("cannot write " + capture.wavOut.temporary);
 }
 
 void ShowProgress() {
@@ -358,19 +334,37 @@ class CaptureClock : public VirtualClock {
   }
 };
 
-void PutInPlace(const std::string& temp, const std::string& final) {
-  if (IsDevice(final)) {
-    std::ifstream from(temp, std::ios::binary);
-    std::ofstream to(final, std::ios::binary);
-    to << from.rdbuf();
-    to.flush();
-    if (!from || !to) Fail("cannot write " + final);
-    std::remove(temp.c_str());
-    return;
+// The files among the outputs, in the order they are put in place.
+std::vector<OutputFile*> OutputFiles() {
+  std::vector<OutputFile*> files;
+  for (OutputFile* out : {&capture.hashes, &capture.wavOut, &capture.joined, &syncLogFile})
+    if (!out->temporary.empty()) files.push_back(out);
+  return files;
+}
+
+// Puts the files in place that go into devices (special set) or replace files.
+void PlaceOutputs(bool special) {
+  for (OutputFile* out : OutputFiles()) {
+    if (out->intoSpecial == special && !OutputFilePlace(out)) Fail(DataError());
   }
+}
+
+// Moves the frames from their temporary folder up into the frames' folder.
+void PlaceFrames() {
+  if (capture.framesTemp.empty()) return;
   std::error_code error;
-  fs::rename(Utf8Path(temp), Utf8Path(final), error);
-  if (error) Fail("cannot put " + final + " in place: " + error.message());
+  std::vector<fs::path> frames;
+  for (fs::directory_iterator at(Utf8Path(capture.framesTemp), error), end; !error && at != end;
+       at.increment(error))
+    frames.push_back(at->path());
+  for (const fs::path& frame : frames) {
+    if (!error) fs::rename(frame, Utf8Path(capture.options.framesDir) / frame.filename(), error);
+  }
+  if (error)
+    Fail("cannot put the frames into " + capture.options.framesDir + ": " + error.message());
+  fs::remove(Utf8Path(capture.framesTemp), error);
+  capture.framesTemp.clear();
+  SyncFolder(capture.options.framesDir);
 }
 
 }  // namespace
@@ -438,58 +432,34 @@ int32_t FinishCapture() {
     Fail("the sound has " + std::to_string(capture.samples) + " samples, not the " +
          std::to_string(expected) + " of " + std::to_string(capture.ticks) + " frames");
   }
-  if (capture.hashes != nullptr) {
-    const bool ok = std::fclose(capture.hashes) == 0;
-    capture.hashes = nullptr;
-    if (!ok) Fail("cannot write " + capture.hashesTemp);
-  }
   if (capture.wav.file != nullptr && !WavClose(&capture.wav))
-    Fail("cannot write " + capture.wavTemp);
+    Fail("cannot write " + capture.wavOut.temporary);
   if (capture.encoder.pid >= 0) {
     if (!FinishChild(&capture.encoder))
       FailWithFfmpeg("ffmpeg could not encode the video (see above)");
     std::string error;
-    MakeTemp(capture.options.videoFile, "part", &capture.joinedTemp);
+    MakeOutput(capture.options.videoFile, &capture.joined, true);
     ChildProcess join;
     const std::vector<std::string> command =
-        JoinCommand(capture.ffmpeg, capture.videoTemp, capture.wavTemp, capture.options.lossless,
-                    capture.container, capture.joinedTemp);
+        JoinCommand(capture.ffmpeg, capture.video.temporary, capture.wavOut.temporary,
+                    capture.options.lossless, capture.container, capture.joined.temporary);
     if (!StartChild(command, false, &join, &error)) Fail(error);
     if (!FinishChild(&join)) {
       KillChild(&join);
       FailWithFfmpeg("ffmpeg could not join the video and the sound (see above)");
     }
-    RemoveIfSet(&capture.videoTemp);
+    OutputFileDiscard(&capture.video);
+    if (capture.options.wavFile.empty()) OutputFileDiscard(&capture.wavOut);
   }
 
-  // Everything is complete: put it in place.
-  if (!capture.options.hashesFile.empty()) {
-    PutInPlace(capture.hashesTemp, capture.options.hashesFile);
-    capture.hashesTemp.clear();
+  // Everything is complete: each file reaches the disk, then all are put in place, the
+  // copies into devices first, since they are what can still fail, and renames last.
+  for (OutputFile* out : OutputFiles()) {
+    if (!OutputFileClose(out)) Fail(DataError());
   }
-  if (!capture.options.videoFile.empty()) {
-    PutInPlace(capture.joinedTemp, capture.options.videoFile);
-    capture.joinedTemp.clear();
-  }
-  if (!capture.options.wavFile.empty()) {
-    PutInPlace(capture.wavTemp, capture.options.wavFile);
-    capture.wavTemp.clear();
-  }
-  RemoveIfSet(&capture.wavTemp);
-  if (!capture.framesTemp.empty()) {
-    std::error_code error;
-    std::vector<fs::path> frames;
-    for (fs::directory_iterator at(Utf8Path(capture.framesTemp), error), end; !error && at != end;
-         at.increment(error))
-      frames.push_back(at->path());
-    for (const fs::path& frame : frames) {
-      if (!error) fs::rename(frame, Utf8Path(capture.options.framesDir) / frame.filename(), error);
-    }
-    if (error)
-      Fail("cannot put the frames into " + capture.options.framesDir + ": " + error.message());
-    fs::remove(Utf8Path(capture.framesTemp), error);
-    capture.framesTemp.clear();
-  }
+  PlaceOutputs(true);
+  PlaceFrames();
+  PlaceOutputs(false);
   capture.finished = true;
 
   if (capture.options.totalHash) {

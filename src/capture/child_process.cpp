@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -151,28 +150,9 @@ void KillChild(ChildProcess* child) {
   }
 }
 
-bool MakeTempFileBeside(const std::string& near, const char* tag, std::string* path,
-                        std::string* error) {
-  const std::filesystem::path target(near);
-  std::string name =
-      (target.parent_path() / ("." + target.filename().string() + "." + tag + ".XXXXXX")).string();
-  const int fd = mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) {
-    *error = "cannot make a file beside " + near + ": " + std::strerror(errno);
-    return false;
-  }
-  // mkostemp makes the file private; the finished output gets the usual permissions.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  close(fd);
-  *path = name;
-  return true;
-}
-
 bool FolderIsWritable(const std::string& path, std::string* error) {
-  std::string folder = std::filesystem::path(path).parent_path().string();
-  if (folder.empty()) folder = ".";
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  const std::string folder = parent.empty() ? std::string(".") : parent.string();
   if (access(folder.c_str(), W_OK | X_OK) != 0) {
     *error = "cannot write in " + folder + ": " + std::strerror(errno);
     return false;

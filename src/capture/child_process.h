@@ -35,10 +35,6 @@ bool FinishChild(ChildProcess* child);
 // seconds, or at once at a further interrupt, and waits for it. Nothing when it is not running.
 void KillChild(ChildProcess* child);
 
-// A new empty file beside `near`, named after it with a tag, for output that is renamed
-// into place once complete. False, with the reason, when none can be made there.
-bool MakeTempFileBeside(const std::string& near, const char* tag, std::string* path,
-                        std::string* error);
 // The folder of a path ("." for a bare name) is one we can make files in.
 bool FolderIsWritable(const std::string& path, std::string* error);
 

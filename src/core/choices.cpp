@@ -1,14 +1,18 @@
+#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/core.h"
+#include "data/data.h"
+#include "data/output_file.h"
 #include "display/display.h"
 #include "music/music.h"
+#include "platform/host_files.h"
 #include "platform/program.h"
 
 namespace orvik {
@@ -102,14 +106,72 @@ bool ParseLine(const std::string& name, const std::string& value, RememberedChoi
   return true;
 }
 
-// A name for the temporary file beside the target that no other writer picks.
-std::string TemporaryName(const std::string& path) {
-  const uint64_t seed = uint64_t(std::random_device{}()) ^
-                        uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
-  char suffix[32];
-  std::snprintf(suffix, sizeof suffix, ".tmp-%012llx",
-                static_cast<unsigned long long>(seed & 0xFFFFFFFFFFFFull));
-  return path + suffix;
+// A UTF-8 byte-order mark, as some editors begin a text file with.
+constexpr char ByteOrderMark[] = "\xEF\xBB\xBF";
+
+// One line of the file as the reader sees it: its text as it stands (without the line
+// end), and for a setting its name and value; why says what makes it bad.
+struct ChoicesLine {
+  std::string text;
+  std::string name, value;  // empty for a comment or a blank line
+  std::string why;          // empty for a good line
+};
+
+// The file's lines; the mark before the first is not part of it.
+std::vector<ChoicesLine> SplitChoices(const std::string& text) {
+  std::vector<ChoicesLine> lines;
+  size_t start = text.compare(0, 3, ByteOrderMark) == 0 ? 3 : 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == text.npos) end = text.size();
+    ChoicesLine line;
+    line.text = text.substr(start, end - start);
+    start = end + 1;
+    std::string bare = line.text;
+    if (!bare.empty() && bare.back() == '\r') bare.pop_back();
+    for (const char c : bare) {
+      if (static_cast<unsigned char>(c) < 0x20 && c != '\t') line.why = "not a line of text";
+    }
+    bare = Trim(bare);
+    if (line.why.empty() && !bare.empty() && bare[0] != '#') {
+      const size_t equals = bare.find('=');
+      if (equals == bare.npos) {
+        line.why = "no '=' between a name and its value";
+      } else {
+        line.name = Trim(bare.substr(0, equals));
+        line.value = Trim(bare.substr(equals + 1));
+      }
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// Reads the file's text, at most MaxFileBytes of it, and only from a regular file. A missing
+// file has none. False with why.
+bool ReadChoicesText(const std::string& path, std::string* text, std::string* error) {
+  text->clear();
+  std::string why;
+  std::FILE* file = OpenRegularFile(path, "rb", &why);
+  if (file == nullptr) {
+    if (errno == ENOENT) return true;  // nothing chosen yet
+    *error = "cannot open: " + why;
+    return false;
+  }
+  text->resize(MaxFileBytes + 1);
+  text->resize(std::fread(text->data(), 1, text->size(), file));
+  const bool failed = std::ferror(file) != 0;
+  const int readError = errno;
+  std::fclose(file);
+  if (failed) {
+    *error = std::string("cannot read: ") + std::strerror(readError);
+    return false;
+  }
+  if (text->size() > MaxFileBytes) {
+    *error = "larger than " + std::to_string(MaxFileBytes / 1024) + " KiB";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -122,43 +184,25 @@ bool IsModeText(const std::string& text) {
   return false;
 }
 
-bool ParseChoices(const std::string& text, RememberedChoices* choices, std::string* error) {
-  RememberedChoices read;
-  size_t lineNumber = 0;
-  for (size_t start = 0; start < text.size();) {
-    size_t end = text.find('\n', start);
-    if (end == text.npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    start = end + 1;
-    ++lineNumber;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    auto fail = [&](const std::string& why) {
-      *error = "line " + std::to_string(lineNumber) + ": " + why;
-      return false;
-    };
-    for (const char c : line) {
-      if (static_cast<unsigned char>(c) < 0x20 && c != '\t') return fail("not a line of text");
-    }
-    line = Trim(line);
-    if (line.empty() || line[0] == '#') continue;
-    const size_t equals = line.find('=');
-    if (equals == line.npos) return fail("no '=' between a name and its value");
-    std::string why;
-    if (!ParseLine(Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)), &read, &why)) {
-      return fail(why);
-    }
+void ParseChoices(const std::string& text, RememberedChoices* choices,
+                  std::vector<std::string>* problems) {
+  *choices = RememberedChoices{};
+  problems->clear();
+  const std::vector<ChoicesLine> lines = SplitChoices(text);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string why = lines[i].why;
+    if (why.empty() && !lines[i].name.empty())
+      ParseLine(lines[i].name, lines[i].value, choices, &why);
+    if (!why.empty()) problems->push_back("line " + std::to_string(i + 1) + ": " + why);
   }
-  *choices = read;
-  return true;
 }
 
-std::string FormatChoices(const RememberedChoices& c) {
-  std::string text =
-      "# The choices veyrun offers again at its next start, written when the demo ends.\n"
-      "# veyrun --no-config neither reads nor writes this file.\n";
-  auto line = [&](const char* name, const std::string& value) {
-    text += std::string(name) + " = " + value + "\n";
-  };
+namespace {
+
+// The "name = value" lines of the choices that are set, in the file's order.
+std::vector<std::pair<std::string, std::string>> ChoiceLines(const RememberedChoices& c) {
+  std::vector<std::pair<std::string, std::string>> lines;
+  auto line = [&](const char* name, const std::string& value) { lines.emplace_back(name, value); };
   if (c.mode) line("mode", *c.mode);
   if (c.useMmx) line("use-mmx", YesNo(*c.useMmx));
   if (c.soundDevice) line("sound-device", *c.soundDevice);
@@ -173,31 +217,62 @@ std::string FormatChoices(const RememberedChoices& c) {
     line("window-size",
          std::to_string(c.windowSize->width) + "x" + std::to_string(c.windowSize->height));
   }
+  return lines;
+}
+
+bool IsKnownName(const std::string& name) {
+  static const char* const known[] = {
+      "mode",         "use-mmx",         "sound-device",        "sound-rate",
+      "sound-stereo", "sound-buffer-ms", "sound-interpolation", "scale",
+      "filter",       "fullscreen",      "window-size"};
+  return std::find(std::begin(known), std::end(known), name) != std::end(known);
+}
+
+}  // namespace
+
+std::string FormatChoices(const RememberedChoices& c) {
+  std::string text =
+      "# The choices veyrun offers again at its next start, written when the demo ends.\n"
+      "# veyrun --no-config neither reads nor writes this file.\n";
+  for (const auto& [name, value] : ChoiceLines(c)) text += name + " = " + value + "\n";
   return text;
 }
 
-bool ReadChoicesFile(const std::string& path, RememberedChoices* choices, std::string* error) {
+std::string UpdateChoicesText(const std::string& old, const RememberedChoices& c) {
+  if (old.empty()) return FormatChoices(c);
+  const std::vector<std::pair<std::string, std::string>> fresh = ChoiceLines(c);
+  std::vector<bool> written(fresh.size(), false);
+  const bool crlf = old.find("\r\n") != old.npos;
+  const char* end = crlf ? "\r\n" : "\n";
+  std::string text = old.compare(0, 3, ByteOrderMark) == 0 ? ByteOrderMark : "";
+  for (const ChoicesLine& line : SplitChoices(old)) {
+    if (!line.why.empty()) continue;  // a bad line goes
+    if (line.name.empty() || !IsKnownName(line.name)) {
+      text += line.text + "\n";  // its own line end kept, a carriage return with it
+      continue;
+    }
+    // A known name takes its new value where it stands, once; without one it goes.
+    for (size_t i = 0; i < fresh.size(); ++i) {
+      if (fresh[i].first == line.name && !written[i]) {
+        text += fresh[i].first + " = " + fresh[i].second + end;
+        written[i] = true;
+      }
+    }
+  }
+  for (size_t i = 0; i < fresh.size(); ++i) {
+    if (!written[i]) text += fresh[i].first + " = " + fresh[i].second + end;
+  }
+  return text;
+}
+
+bool ReadChoicesFile(const std::string& path, RememberedChoices* choices,
+                     std::vector<std::string>* problems, std::string* error) {
   *choices = RememberedChoices{};
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    if (errno == ENOENT) return true;  // nothing chosen yet
-    *error = std::string("cannot open: ") + std::strerror(errno);
-    return false;
-  }
-  std::string text(MaxFileBytes + 1, '\0');
-  text.resize(std::fread(text.data(), 1, text.size(), file));
-  const bool failed = std::ferror(file) != 0;
-  const int readError = errno;
-  std::fclose(file);
-  if (failed) {
-    *error = std::string("cannot read: ") + std::strerror(readError);
-    return false;
-  }
-  if (text.size() > MaxFileBytes) {
-    *error = "larger than " + std::to_string(MaxFileBytes / 1024) + " KiB";
-    return false;
-  }
-  return ParseChoices(text, choices, error);
+  problems->clear();
+  std::string text;
+  if (!ReadChoicesText(path, &text, error)) return false;
+  ParseChoices(text, choices, problems);
+  return true;
 }
 
 void ApplyChoices(const RememberedChoices& c, DriverOptions* options) {
@@ -229,32 +304,29 @@ void GatherChoices(RememberedChoices* c) {
 
 bool WriteChoicesFile(const std::string& path, const RememberedChoices& choices,
                       std::string* error) {
+  std::string old;
+  if (!ReadChoicesText(path, &old, error)) {
+    *error = "its old text " + *error + "; it is left as it is";
+    return false;
+  }
   std::error_code made;
   std::filesystem::create_directories(Utf8Path(path).parent_path(), made);
   if (made) {
     *error = "cannot make its folder: " + made.message();
     return false;
   }
-  // Written beside it and renamed over it: a reader sees the old file or the new one whole.
-  const std::string temporary = TemporaryName(path);
-  std::FILE* file = OpenNewFile(temporary);
-  if (file == nullptr) {
-    *error = "cannot create " + temporary + ": " + std::strerror(errno);
+  // Written beside its file (a link's target) and renamed over it, keeping its permissions:
+  // a reader sees the old file or the new one whole.
+  OutputFile out;
+  if (!OutputFileOpen(&out, path, LinkTarget::Follow) || out.intoSpecial) {
+    *error = out.intoSpecial ? "not a regular file" : DataError();
+    OutputFileDiscard(&out);
     return false;
   }
-  const std::string text = FormatChoices(choices);
-  bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  int writeError = errno;
-  if (std::fclose(file) != 0 && written) {
-    written = false;
-    writeError = errno;
-  }
-  std::error_code renamed;
-  if (written) std::filesystem::rename(Utf8Path(temporary), Utf8Path(path), renamed);
-  if (!written || renamed) {
-    *error = written ? "cannot replace it: " + renamed.message()
-                     : "cannot write " + temporary + ": " + std::strerror(writeError);
-    std::remove(temporary.c_str());
+  const std::string text = UpdateChoicesText(old, choices);
+  const bool written = std::fwrite(text.data(), 1, text.size(), out.stream) == text.size();
+  if (!OutputFileFinish(&out, written)) {
+    *error = written ? DataError() : std::string("cannot write it: ") + std::strerror(errno);
     return false;
   }
   return true;

@@ -175,20 +175,31 @@ struct RememberedChoices {
 // True for the text of a mode list entry of the classic modes ("320x240x32",
 // "640x480x16 interlaced").
 bool IsModeText(const std::string& text);
-// Reads "name = value" lines ('#' begins a comment; unknown names are passed over).
-// False for damaged text, with the line and why in error; choices are then left alone.
-bool ParseChoices(const std::string& text, RememberedChoices* choices, std::string* error);
+// Reads "name = value" lines ('#' begins a comment; unknown names, of a later version, are
+// passed over, and so is a UTF-8 byte-order mark at the start). Every good line is used;
+// each bad one is left out, and said in problems as "line N: why".
+void ParseChoices(const std::string& text, RememberedChoices* choices,
+                  std::vector<std::string>* problems);
+// The text of a new file with these choices.
 std::string FormatChoices(const RememberedChoices& choices);
-// A missing file holds no choices. False with why for one that cannot be read or is
-// damaged; choices are then empty.
-bool ReadChoicesFile(const std::string& path, RememberedChoices* choices, std::string* error);
+// The file's text `old` with these choices: its comments, blank lines and unknown names
+// kept where they stand, each known name's line given the new value (or left out, with a
+// bad line, when there is none), and the choices not yet there added at the end.
+std::string UpdateChoicesText(const std::string& old, const RememberedChoices& choices);
+// A missing file holds no choices. False with why for one that cannot be read, is larger
+// than 64 KiB or is not a regular file (a pipe is never waited on); choices are then
+// empty. The bad lines of a file that is read are in problems.
+bool ReadChoicesFile(const std::string& path, RememberedChoices* choices,
+                     std::vector<std::string>* problems, std::string* error);
 // The driver's part of the choices into its options: the mode, "Use MMX", the sound setup.
 void ApplyChoices(const RememberedChoices& choices, DriverOptions* options);
 // The driver's part of this run's choices as they stand: the mode list's entry, "Use
 // MMX", the sound setup.
 void GatherChoices(RememberedChoices* choices);
 // Writes the file whole or not at all (a temporary file beside it, renamed over it),
-// making its folder when needed. False with why.
+// through a symbolic link to its file, keeping its permissions and what UpdateChoicesText
+// keeps; makes its folder when needed. A file that cannot be read is left as it is. False
+// with why.
 bool WriteChoicesFile(const std::string& path, const RememberedChoices& choices,
                       std::string* error);
 

@@ -5,6 +5,7 @@
 
 #include "data/data.h"
 #include "data/data_error.h"
+#include "platform/host_files.h"
 
 namespace orvik {
 
@@ -34,8 +35,9 @@ struct AseImport {
   size_t vertexRoom = 0, faceRoom = 0;
   // No list line is shorter than this, so no count beyond file size / this can be real.
   size_t largestCount = 0;
-  int32_t lineNumber = 0;  // of the line being read, from 1
-  bool nonFinite = false;  // a vertex coordinate read as infinite or NaN
+  int32_t lineNumber = 0;     // of the line being read, from 1
+  bool nonFinite = false;     // a vertex coordinate read as infinite or NaN
+  int32_t strayFaceLine = 0;  // the first face that refers to a vertex outside its mesh
 };
 
 void Enter(AseImport& im, int state) {
@@ -135,8 +137,13 @@ bool ReadFace(AseImport& im, MeshRecord* mesh, const char* line) {
     value = ReadInteger(p);
     p = NextField(p);
   }
-  // Indices of each mesh refer to its own vertices; wrap-around on hostile values is
-  // caught by the mesh reader, which checks every index.
+  // Indices of each mesh refer to its own vertices: one past them would bind the face to
+  // another object's vertices once the meshes are merged.
+  const int32_t own = mesh->vertexCount - im.vertexBase;
+  for (int k = 0; k < 3; ++k) {
+    if ((values[k] < 0 || values[k] >= own) && im.strayFaceLine == 0)
+      im.strayFaceLine = im.lineNumber;
+  }
   auto based = [&](int32_t i) {
     return static_cast<int32_t>(static_cast<uint32_t>(im.vertexBase) + static_cast<uint32_t>(i));
   };
@@ -194,8 +201,9 @@ bool ImportAseMesh(const char* fileName, const char* objectName, MeshRecord* mes
   }
   const size_t wantedLength = std::strlen(wanted);
 
-  std::FILE* file = std::fopen(fileName, "rb");
-  if (!file) return SetDataError("%s: cannot open: %s", fileName, std::strerror(errno));
+  std::string why;
+  std::FILE* file = OpenRegularFile(fileName, "rb", &why);
+  if (!file) return SetDataError("%s: cannot open: %s", fileName, why.c_str());
   long fileSize = -1;
   if (std::fseek(file, 0, SEEK_END) == 0) fileSize = std::ftell(file);
   std::rewind(file);
@@ -276,6 +284,11 @@ bool ImportAseMesh(const char* fileName, const char* objectName, MeshRecord* mes
   if (!room) {
     FreeMesh(mesh);
     return SetDataError("%s: out of memory for the mesh", fileName);
+  }
+  if (im.strayFaceLine != 0) {
+    FreeMesh(mesh);
+    return SetDataError("%s: line %d: a face refers to a vertex outside its object's vertex list",
+                        fileName, im.strayFaceLine);
   }
 
   if (centre && mesh->vertexCount > 0) {

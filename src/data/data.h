@@ -35,14 +35,22 @@ void LibraryClose(DataLibrary* library);
 bool LibrarySeek(DataLibrary* library, const char* entryName);
 // Packing side (the tools and the content generator; the demo never calls them).
 // Both return false and leave the library unchanged on an error; DataError() says why.
-// An add writes the entry after the last counted entry, cutting off whatever a stopped
-// add left there, and raises the count only once the entry is complete; any failure cuts
-// the file back. A non-zero *stop (set by a signal handler) ends the copy as a failure.
+// An add refuses a file that is not a library (a wrong magic) before anything is written,
+// and a source that is not a regular file. It writes the entry after the last counted
+// entry, cutting off whatever a stopped add left there, and raises the count only once the
+// entry is on the disk; any failure cuts the file back. Callers that may run side by side
+// hold a LockFile on the library for the whole add. A non-zero *stop (set by a signal
+// handler) ends the copy as a failure.
 bool LibraryAddFile(DataLibrary* library, const char* sourcePath,
                     const volatile std::sig_atomic_t* stop = nullptr);
 // Writes a new file in targetDir (null: the working directory), put in place only once
-// complete; an existing file is replaced, a symbolic link is refused.
-bool LibraryExtract(DataLibrary* library, const char* entryName, const char* targetDir);
+// complete; an existing file is replaced, a symbolic link, a device or a pipe is refused.
+// A non-zero *stop ends the copy as a failure, with nothing written.
+bool LibraryExtract(DataLibrary* library, const char* entryName, const char* targetDir,
+                    const volatile std::sig_atomic_t* stop = nullptr);
+// Whether the open library's file holds a library header: its magic, and all 10 bytes.
+// False, with a DataError() saying which.
+bool LibraryHeaderIsValid(DataLibrary* library);
 // The file position just after the last counted entry, walked as LibrarySeek walks; bytes
 // past it are no entry's. False, with a DataError(), when a counted entry's header or data
 // runs past the end of the file or its data offset is not its header's position + 264.

@@ -9,6 +9,7 @@
 #include "data/data.h"
 #include "data/data_error.h"
 #include "data/output_file.h"
+#include "platform/host_files.h"
 #include "platform/program.h"
 
 namespace orvik {
@@ -124,10 +125,11 @@ void LibraryOpen(DataLibrary* library, const char* fileName, int32_t create, uin
   if (create == 0) {
     std::memset(library->magic, 0, sizeof library->magic);
     library->entryCount = 0;
-    library->stream = std::fopen(fileName, readOnly ? "rb" : "rb+");
+    // Only a regular file: a pipe or a device would hold the open or the reads for ever.
+    std::string why;
+    library->stream = OpenRegularFile(fileName, readOnly ? "rb" : "rb+", &why);
     if (!library->stream) {
-      SetDataError("%s: cannot open%s: %s", fileName, readOnly ? "" : " for update",
-                   std::strerror(errno));
+      SetDataError("%s: cannot open%s: %s", fileName, readOnly ? "" : " for update", why.c_str());
       return;
     }
     // Neither the magic nor the length is checked here (the check tool does that); a
@@ -135,7 +137,7 @@ void LibraryOpen(DataLibrary* library, const char* fileName, int32_t create, uin
     uint8_t header[LibraryHeaderBytes] = {};
     if (SeekTo(library->stream, baseOffset))
       (void)std::fread(header, 1, sizeof header, library->stream);
-    // A folder opens for reading but cannot be read: that is no library.
+    // A file that cannot be read (a disk's fault) is no library either.
     if (std::ferror(library->stream)) {
       SetDataError("%s: cannot read: %s", fileName, std::strerror(errno));
       LibraryClose(library);
@@ -204,9 +206,24 @@ bool LibraryEntriesEnd(DataLibrary* library, uint64_t* end) {
   return true;
 }
 
+bool LibraryHeaderIsValid(DataLibrary* library) {
+  const char* lib = library->fileName.c_str();
+  if (!library->stream) return SetDataError("library is not open");
+  const int64_t fileSize = FileSize(library->stream);
+  if (fileSize < int64_t{library->baseOffset} + LibraryHeaderBytes)
+    return SetDataError("%s: shorter than the 10-byte library header; not a data library", lib);
+  if (std::memcmp(library->magic, LibraryMagic, sizeof LibraryMagic) != 0)
+    return SetDataError("%s: not a data library (wrong magic)", lib);
+  return true;
+}
+
 bool LibraryAddFile(DataLibrary* library, const char* sourcePath,
                     const volatile std::sig_atomic_t* stop) {
-  if (!library->stream) return SetDataError("library is not open");
+  // Nothing is written, nor cut, in a file that is not a library.
+  if (!LibraryHeaderIsValid(library)) {
+    const std::string why = DataError();
+    return SetDataError("%s; %s not added", why.c_str(), sourcePath);
+  }
   if (library->entryCount == MaxLibraryEntries)
     return SetDataError("library is full (%u entries)", unsigned{MaxLibraryEntries});
 
@@ -216,8 +233,9 @@ bool LibraryAddFile(DataLibrary* library, const char* sourcePath,
     if (*p == '\\' || *p == '/') name = p + 1;
   if (*name == '\0') return SetDataError("%s: no file name in the path", sourcePath);
 
-  std::FILE* source = std::fopen(sourcePath, "rb");
-  if (!source) return SetDataError("%s: cannot open: %s", sourcePath, std::strerror(errno));
+  std::string notOpened;
+  std::FILE* source = OpenRegularFile(sourcePath, "rb", &notOpened);
+  if (!source) return SetDataError("%s: cannot open: %s", sourcePath, notOpened.c_str());
   const int64_t sourceSize = FileSize(source);
   if (sourceSize < 0 || std::fseek(source, 0, SEEK_SET) != 0) {
     std::fclose(source);
@@ -282,15 +300,15 @@ bool LibraryAddFile(DataLibrary* library, const char* sourcePath,
   }
   std::fclose(source);
 
-  // The whole entry reaches the file before the count that takes it in, so a process
-  // killed at any point leaves the library as it was or with the entry, and at most a tail
-  // that the next add cuts.
-  if (!fault && std::fflush(out) != 0) failed("write failed", true);
+  // The whole entry reaches the disk before the count that takes it in, so a process
+  // killed or a power cut at any point leaves the library as it was or with the entry,
+  // and at most a tail that the next add cuts.
+  if (!fault && !SyncStream(out)) failed("write failed", true);
   if (!fault && stop && *stop) failed("interrupted", false);
   const uint16_t oldCount = library->entryCount;
   if (!fault) {
     ++library->entryCount;
-    if (!WriteHeader(library) || std::fflush(out) != 0) failed("write failed", true);
+    if (!WriteHeader(library) || !SyncStream(out)) failed("write failed", true);
   }
   if (!fault) return true;
 
@@ -300,7 +318,8 @@ bool LibraryAddFile(DataLibrary* library, const char* sourcePath,
   return SetDataError("%s: %s%s; %s", sourcePath, fault, why.c_str(), outcome);
 }
 
-bool LibraryExtract(DataLibrary* library, const char* entryName, const char* targetDir) {
+bool LibraryExtract(DataLibrary* library, const char* entryName, const char* targetDir,
+                    const volatile std::sig_atomic_t* stop) {
   if (const char* why = WhyNotPlain(entryName))
     return SetDataError("entry name \"%s\" is not a plain file name (%s); not extracted", entryName,
                         why);
@@ -320,7 +339,7 @@ bool LibraryExtract(DataLibrary* library, const char* entryName, const char* tar
   uint8_t block[CopyBlock];
   uint32_t left = entry.size;
   bool written = true;
-  while (left > 0 && written) {
+  while (left > 0 && written && !(stop && *stop)) {
     const size_t want = left < CopyBlock ? left : CopyBlock;
     const size_t got = std::fread(block, 1, want, library->stream);
     if (got == 0) break;
@@ -329,6 +348,8 @@ bool LibraryExtract(DataLibrary* library, const char* entryName, const char* tar
   }
   if (!written) {
     SetDataError("%s: write failed: %s", path.c_str(), std::strerror(errno));
+  } else if (stop && *stop) {
+    SetDataError("%s: interrupted; not written", path.c_str());
   } else if (left > 0) {
     SetDataError("entry \"%s\" ends %u bytes short of its size; %s is not written", entryName, left,
                  path.c_str());

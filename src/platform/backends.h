@@ -17,15 +17,14 @@ struct BackendOptions {
   bool window = false;               // SDL2: a window at an integer multiple, not full screen
   bool rgb555 = false;               // 16-bit modes report the 555 layout instead of 565
   std::vector<DisplayMode> offered;  // the modes the driver reports; empty: the classic fifteen
-  std::string framesDir;             // headless: one PNG per presented screen into this folder
   bool hash = false;                 // headless: a running hash of the presented screens
   ScaleMode scale = ScaleMode::Fit;  // SDL2: how the screen fills the window (--scale)
   Filter filter = Filter::SharpBilinear;  // SDL2: how it is sampled (--filter)
   std::string screenshotDir;  // SDL2: where F12 saves; empty: NAME in the pictures folder
+  std::string startNote;      // SDL2: a note shown as the demo window opens
   // SDL2: the window's size (logical pixels); 0: the largest whole multiple of the picture.
   uint32_t windowWidth = 0, windowHeight = 0;
-  // Headless, with framesDir: the count each PNG is numbered by (the frame pump's calls);
-  // SDL2 in a browser page: the count the page may hold the demo at.
+  // SDL2 in a browser page: the count the page may hold the demo at (the frame pump's calls).
   const uint32_t* frameNumber = nullptr;
   uint32_t (*songPosition)() = nullptr;  // SDL2 in a browser page: shown while the demo plays
 };

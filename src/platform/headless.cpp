@@ -1,9 +1,9 @@
 #include <atomic>
-#include <csignal>
 #include <cstdio>
 
 #include "platform/backends.h"
 #include "platform/program.h"
+#include "platform/host_files.h"
 #include "platform/screen_files.h"
 #include "platform/silent_output.h"
 
@@ -11,35 +11,22 @@ namespace orvik {
 
 namespace {
 
-// SIGINT and SIGTERM since the demo window opened; the handler may run on any thread.
+// SIGINT, SIGTERM and SIGHUP since the demo window opened; the handler may run on any thread.
 std::atomic<uint32_t> interrupts{0};
 static_assert(std::atomic<uint32_t>::is_always_lock_free, "the count is set in a signal handler");
 
 // Counted, never ending the process: the run ends in order and its clean-up always finishes.
-// Set again each time, for hosts whose signal() hands back the default after one call.
-void OnInterrupt(int number) {
+void OnInterrupt(int) {
   interrupts.fetch_add(1);
-  std::signal(number, OnInterrupt);
 }
 
-// Hands every presented screen to the PNG writer and the running hash, as asked.
+// Hands every presented screen to the running hash, when asked.
 class HeadlessScreen : public ScreenSink {
  public:
-  explicit HeadlessScreen(const BackendOptions& options)
-      : framesDir_(options.framesDir), frameNumber_(options.frameNumber), hashing_(options.hash) {}
+  explicit HeadlessScreen(const BackendOptions& options) : hashing_(options.hash) {}
 
   void Show(const SurfaceDesc& screen) override {
     if (hashing_) hash_.Add(screen);
-    if (!framesDir_.empty() && !writeFailed_) {
-      char name[32];
-      std::snprintf(name, sizeof name, "/%06u.png", *frameNumber_);
-      std::string error;
-      if (!WriteScreenPng(framesDir_ + name, screen, &error)) {
-        std::fprintf(stderr, "%s: %s; no further frames are written\n", ProgramName(),
-                     error.c_str());
-        writeFailed_ = true;
-      }
-    }
   }
 
   // The display goes back to the desktop at the end of the run: say what was shown.
@@ -51,10 +38,7 @@ class HeadlessScreen : public ScreenSink {
   }
 
  private:
-  std::string framesDir_;
-  const uint32_t* frameNumber_;
   bool hashing_;
-  bool writeFailed_ = false;
   ScreenHash hash_;
 };
 
@@ -72,8 +56,7 @@ class HeadlessHost : public Host {
 
   // The handler stays to the end of the process, through the clean-up after the demo.
   bool DemoOpen(std::string*) override {
-    std::signal(SIGINT, OnInterrupt);
-    std::signal(SIGTERM, OnInterrupt);
+    CatchStopSignals(OnInterrupt);
     return true;
   }
   // Each new interrupt is the Escape key.

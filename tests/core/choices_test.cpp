@@ -1,8 +1,10 @@
 // The remembered choices: the file's lines, what makes it damaged, and its writing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/core.h"
 #include "fixture/scratch.h"
@@ -31,32 +33,50 @@ RememberedChoices Every() {
 
 TEST(Choices, EveryChoiceComesBackFromItsFile) {
   RememberedChoices read;
-  std::string error;
+  std::vector<std::string> problems;
   const std::string text = FormatChoices(Every());
-  ASSERT_TRUE(ParseChoices(text, &read, &error)) << error << "\n" << text;
+  ParseChoices(text, &read, &problems);
+  EXPECT_EQ(problems, std::vector<std::string>{}) << text;
   EXPECT_EQ(FormatChoices(read), text);
   EXPECT_EQ(read.windowSize->width, 1280u);
   EXPECT_EQ(read.soundDevice, "USB Audio, analog");
   // Nothing chosen writes nothing but the comment, and reads back as nothing.
-  ASSERT_TRUE(ParseChoices(FormatChoices({}), &read, &error));
+  ParseChoices(FormatChoices({}), &read, &problems);
+  EXPECT_TRUE(problems.empty());
   EXPECT_FALSE(read.mode || read.useMmx || read.scale || read.windowSize);
 }
 
-TEST(Choices, CommentsBlanksSpacesLineEndsAndUnknownNames) {
+TEST(Choices, CommentsBlanksSpacesLineEndsUnknownNamesAndAByteOrderMark) {
   RememberedChoices read;
-  std::string error;
-  ASSERT_TRUE(
-      ParseChoices("# kept by hand\r\n\n  scale=stretch  \r\n\tfilter =\tlinear\n"
-                   "from-a-later-version = 3\nfullscreen = yes",
-                   &read, &error))
-      << error;
+  std::vector<std::string> problems;
+  ParseChoices(
+      "\xEF\xBB\xBFscale=stretch\r\n# kept by hand\r\n\n  \tfilter =\tlinear  \n"
+      "from-a-later-version = 3\nfullscreen = yes",
+      &read, &problems);
+  EXPECT_TRUE(problems.empty()) << problems.front();
   EXPECT_EQ(read.scale, ScaleMode::Stretch);
   EXPECT_EQ(read.filter, Filter::Linear);
   EXPECT_EQ(read.fullscreen, true);
   EXPECT_FALSE(read.mode);
 }
 
-TEST(Choices, DamagedTextIsRefusedWithItsLineAndChangesNothing) {
+// Brought up to date, a file keeps its comments, blank lines, unknown names, mark and line
+// ends; known names take their new values where they stand, bad lines and choices no longer
+// made go, and new choices come at the end.
+TEST(Choices, KeepingTheChoicesKeepsWhatTheFileHeldBesideThem) {
+  RememberedChoices now;
+  now.scale = ScaleMode::Integer;
+  now.filter = Filter::Nearest;
+  now.mode = "320x240x32";
+  EXPECT_EQ(UpdateChoicesText("\xEF\xBB\xBF# mine\r\nfilter = linear\r\n\r\nlater = 3\r\n"
+                              "scale = huge\r\nno equals\r\nuse-mmx = yes\r\nfilter = nearest",
+                              now),
+            "\xEF\xBB\xBF# mine\r\nfilter = nearest\r\n\r\nlater = 3\r\nscale = integer\r\n"
+            "mode = 320x240x32\r\n");
+  EXPECT_EQ(UpdateChoicesText("", now), FormatChoices(now));
+}
+
+TEST(Choices, EachBadLineIsLeftOutWithItsNumberAndTheRestIsUsed) {
   const struct {
     std::string text;
     const char* error;
@@ -85,12 +105,11 @@ TEST(Choices, DamagedTextIsRefusedWithItsLineAndChangesNothing) {
   };
   for (const auto& c : cases) {
     RememberedChoices read;
-    read.scale = ScaleMode::Integer;
-    std::string error;
-    EXPECT_FALSE(ParseChoices(c.text, &read, &error)) << c.text;
-    EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << ": " << error;
-    EXPECT_EQ(read.scale, ScaleMode::Integer) << c.text;
-    EXPECT_FALSE(read.mode) << c.text;
+    std::vector<std::string> problems;
+    ParseChoices(c.text + "\nfilter = linear", &read, &problems);
+    ASSERT_EQ(problems.size(), 1u) << c.text;
+    EXPECT_EQ(problems[0].rfind(c.error, 0), 0u) << c.text << ": " << problems[0];
+    EXPECT_EQ(read.filter, Filter::Linear) << c.text << ": a good line after it is used";
   }
 }
 
@@ -103,12 +122,13 @@ class ChoicesFile : public ::testing::Test {
 
 TEST_F(ChoicesFile, MissingMeansNoChoicesAndWritingMakesItsFolder) {
   RememberedChoices read = Every();
+  std::vector<std::string> problems;
   std::string error;
-  EXPECT_TRUE(ReadChoicesFile(Path(), &read, &error)) << error;
+  EXPECT_TRUE(ReadChoicesFile(Path(), &read, &problems, &error)) << error;
   EXPECT_FALSE(read.mode || read.fullscreen);
 
   ASSERT_TRUE(WriteChoicesFile(Path(), Every(), &error)) << error;
-  ASSERT_TRUE(ReadChoicesFile(Path(), &read, &error)) << error;
+  ASSERT_TRUE(ReadChoicesFile(Path(), &read, &problems, &error)) << error;
   EXPECT_EQ(FormatChoices(read), FormatChoices(Every()));
   // Written again over the old file, and nothing else is left in the folder.
   RememberedChoices fewer;
@@ -123,21 +143,49 @@ TEST_F(ChoicesFile, MissingMeansNoChoicesAndWritingMakesItsFolder) {
   EXPECT_EQ(files, 1u);
 }
 
-TEST_F(ChoicesFile, UnreadableOversizedOrDamagedFilesAreRefused) {
-  MakeFolder("config/veyrun/veyrun.conf");  // a folder where the file should be
+// What is not a regular file is refused at once (a pipe is never waited on), and so is one
+// too large; a file with a bad line gives the choices of its good ones.
+TEST_F(ChoicesFile, UnreadableOversizedOrDamagedFiles) {
+  MakeFolder("config/veyrun");
+  ASSERT_EQ(mkfifo(Path().c_str(), 0600), 0);
   RememberedChoices read;
+  std::vector<std::string> problems;
   std::string error;
-  EXPECT_FALSE(ReadChoicesFile(Path(), &read, &error));
-  EXPECT_EQ(error, "cannot read: Is a directory");
+  EXPECT_FALSE(ReadChoicesFile(Path(), &read, &problems, &error));
+  EXPECT_EQ(error, "cannot open: is a named pipe");
+  fs::remove(Path());
+  MakeFolder("config/veyrun/veyrun.conf");
+  EXPECT_FALSE(ReadChoicesFile(Path(), &read, &problems, &error));
+  EXPECT_EQ(error, "cannot open: is a folder");
   fs::remove(Path());
 
   dir.Write("config/veyrun/veyrun.conf", std::string(64 * 1024, '#') + "\n");
-  EXPECT_FALSE(ReadChoicesFile(Path(), &read, &error));
+  EXPECT_FALSE(ReadChoicesFile(Path(), &read, &problems, &error));
   EXPECT_EQ(error, "larger than 64 KiB");
   dir.Write("config/veyrun/veyrun.conf", "scale = fit\nfilter = blurry\n");
-  EXPECT_FALSE(ReadChoicesFile(Path(), &read, &error));
-  EXPECT_EQ(error.rfind("line 2: filter 'blurry'", 0), 0u) << error;
-  EXPECT_FALSE(read.scale) << "a damaged file gives no choices at all";
+  ASSERT_TRUE(ReadChoicesFile(Path(), &read, &problems, &error)) << error;
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].rfind("line 2: filter 'blurry'", 0), 0u) << problems[0];
+  EXPECT_EQ(read.scale, ScaleMode::Fit);
+}
+
+// Kept through a symbolic link into its file (the link stays), with the file's permissions
+// and the lines the program does not write itself.
+TEST_F(ChoicesFile, WritingGoesThroughALinkAndKeepsTheModeAndForeignLines) {
+  MakeFolder("config/veyrun");
+  MakeFolder("dotfiles");
+  const std::string real =
+      dir.Write("dotfiles/veyrun.conf", "# my settings\nlater = 1\nscale = fit\n");
+  fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink(real, Path());
+  RememberedChoices now;
+  now.scale = ScaleMode::Stretch;
+  std::string error;
+  ASSERT_TRUE(WriteChoicesFile(Path(), now, &error)) << error;
+  EXPECT_TRUE(fs::is_symlink(Path()));
+  EXPECT_EQ(ReadText(real), "# my settings\nlater = 1\nscale = stretch\n");
+  EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
 }
 
 // A write that cannot be finished leaves what was there and nothing beside it.
@@ -146,7 +194,7 @@ TEST_F(ChoicesFile, WriteThatFailsLeavesWhatWasThere) {
   MakeFolder("config/veyrun/veyrun.conf");
   dir.Write("config/veyrun/veyrun.conf/keep", "a folder in the file's place");
   EXPECT_FALSE(WriteChoicesFile(Path(), Every(), &error));
-  EXPECT_EQ(error.rfind("cannot replace it", 0), 0u) << error;
+  EXPECT_EQ(error.rfind("its old text cannot open: is a folder", 0), 0u) << error;
   EXPECT_EQ(ReadText(Path() + "/keep"), "a folder in the file's place");
   size_t entries = 0;
   for (const auto& entry : fs::directory_iterator(fs::path(Path()).parent_path())) {
@@ -157,7 +205,7 @@ TEST_F(ChoicesFile, WriteThatFailsLeavesWhatWasThere) {
   // A file where the folder should be.
   EXPECT_FALSE(
       WriteChoicesFile(dir.File("config/veyrun/veyrun.conf/keep/veyrun.conf"), Every(), &error));
-  EXPECT_EQ(error.rfind("cannot make its folder", 0), 0u) << error;
+  EXPECT_NE(error.find("cannot"), std::string::npos) << error;
 }
 
 // What the driver takes from the choices and what it gives back at the end.

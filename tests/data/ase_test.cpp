@@ -149,6 +149,22 @@ TEST_F(AseImport, CoordinatesThatAreNotFiniteNumbersAreRefused) {
   }
 }
 
+// A face index past its own object's vertices, or below them, would bind the face to
+// another object's vertices in the merged mesh: refused, though the merged mesh has them.
+TEST_F(AseImport, FacesOutsideTheirOwnObjectAreRefused) {
+  const std::string first = GeomObject("Box", 8, box), second = GeomObject("Wedge", 6, box);
+  for (const char* bad : {"C:    8", "C:    -1"}) {
+    SCOPED_TRACE(bad);
+    std::string wedge = second;
+    wedge.replace(wedge.find("C:    2"), 7, bad);
+    EXPECT_FALSE(Import(Preamble + first + wedge, nullptr));
+    EXPECT_NE(std::string(orvik::DataError()).find("a face refers to a vertex outside its object"),
+              std::string::npos)
+        << orvik::DataError();
+    EXPECT_EQ(mesh.vertices, nullptr);
+  }
+}
+
 TEST(ReadAseLine, TrimsTheLeftDropsLineEndsAndLowers) {
   ScratchDir dir;
   const std::string longLine(1500, 'X');

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -190,12 +191,25 @@ TEST_F(Library, OpeningFailuresLeaveTheStreamNull) {
   orvik::LibraryOpen(&lib, dir.File("missing.dat").c_str(), 0, 0);
   EXPECT_EQ(lib.stream, nullptr);
   EXPECT_NE(std::string(orvik::DataError()).find("missing.dat"), std::string::npos);
-  // A folder opens for reading on some systems, but it is no library.
+  // What is not a regular file is refused at once: a pipe without a writer would hold the
+  // open, a device the reads, for ever.
   std::filesystem::create_directory(dir.File("folder.dat"));
-  orvik::LibraryOpen(&lib, dir.File("folder.dat").c_str(), 0, 0, true);
-  EXPECT_EQ(lib.stream, nullptr);
-  EXPECT_NE(std::string(orvik::DataError()).find("folder.dat: cannot read"), std::string::npos)
-      << orvik::DataError();
+  ASSERT_EQ(mkfifo(dir.File("pipe.dat").c_str(), 0600), 0);
+  const struct {
+    std::string path;
+    const char* why;
+  } special[] = {{dir.File("folder.dat"), "is a folder"},
+                 {dir.File("pipe.dat"), "is a named pipe"},
+                 {"/dev/zero", "is a device"}};
+  for (const auto& [path, why] : special) {
+    for (const bool readOnly : {true, false}) {
+      orvik::LibraryOpen(&lib, path.c_str(), 0, 0, readOnly);
+      EXPECT_EQ(lib.stream, nullptr) << path;
+      EXPECT_NE(std::string(orvik::DataError()).find(path + ": cannot open"), std::string::npos)
+          << orvik::DataError();
+      EXPECT_NE(std::string(orvik::DataError()).find(why), std::string::npos) << orvik::DataError();
+    }
+  }
 
   // An existing library is opened for update, so a read-only file is refused; a
   // read-only open (the tools' list and check) still reads it.

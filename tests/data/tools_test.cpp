@@ -1,9 +1,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -39,8 +42,10 @@ Result RunTool(const ScratchDir& dir, const std::string& tool, const std::string
 
 extern "C" char** environ;
 
-// Starts a built tool with the given arguments, its output discarded; returns its pid.
-pid_t StartTool(const std::string& tool, const std::vector<std::string>& args) {
+// Starts a built tool with the given arguments, its output discarded (its standard error
+// into errFile when given); returns its pid.
+pid_t StartTool(const std::string& tool, const std::vector<std::string>& args,
+                const std::string& errFile = "/dev/null") {
   const std::string path = std::string(ORVIK_BUILD_DIR) + "/tools/" + tool;
   std::vector<char*> argv{const_cast<char*>(path.c_str())};
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -48,7 +53,8 @@ pid_t StartTool(const std::string& tool, const std::vector<std::string>& args) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
   pid_t pid = -1;
   if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
@@ -149,8 +155,8 @@ TEST_F(Tools, AnAddStoppedByASignalNeverLeavesABrokenLibrary) {
   std::filesystem::resize_file(big, BigSize);
   ASSERT_EQ(Lib("create " + Quoted(lib)).status, 0);
   ASSERT_EQ(Lib("add " + Quoted(lib) + " " + Quoted(dir.Write("small.raw", "abc"))).status, 0);
-  for (const int signal : {SIGTERM, SIGKILL}) {
-    SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGKILL");
+  for (const int signal : {SIGTERM, SIGHUP, SIGKILL}) {
+    SCOPED_TRACE(strsignal(signal));
     const std::vector<uint8_t> before = ReadAll(lib);
     const pid_t pid = StartTool("orvik-lib", {"add", lib, big});
     ASSERT_GT(pid, 0);
@@ -166,7 +172,7 @@ TEST_F(Tools, AnAddStoppedByASignalNeverLeavesABrokenLibrary) {
     kill(pid, SIGCONT);
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
-    if (signal == SIGTERM) {
+    if (signal != SIGKILL) {
       EXPECT_EQ(ReadAll(lib), before);
       continue;
     }
@@ -180,6 +186,185 @@ TEST_F(Tools, AnAddStoppedByASignalNeverLeavesABrokenLibrary) {
     EXPECT_EQ(r.out, "small.raw\t3\t274\nnext.raw\t2\t541\n");
     EXPECT_EQ(Lib("check " + Quoted(lib)).status, 0);
   }
+}
+
+// Nothing but a library is ever written or cut, and nothing is added unless every file can
+// be: a regular file (no folder, device or pipe, which is refused at once, never waited
+// on) that can be read.
+TEST_F(Tools, AddWritesOnlyIntoALibraryAndOnlyWhenEveryFileCanBeAdded) {
+  std::string photo(45000, '\0');
+  for (size_t i = 0; i < photo.size(); ++i) photo[i] = char((i * 2654435761u) >> 13);
+  photo[8] = photo[9] = '\0';  // reads as an entry count of 0
+  const std::string note = dir.Write("note.txt", "a note");
+  for (const auto& [name, bytes] :
+       {std::pair<std::string, std::string>{"photo.png", photo}, {"short.dat", "brkS"}}) {
+    const std::string path = dir.Write(name, bytes);
+    SCOPED_TRACE(name);
+    for (const std::string command : {"add", "list", "extract"}) {
+      const Result r = Lib(command + " " + Quoted(path) + " " +
+                           (command == "add"       ? Quoted(note)
+                            : command == "extract" ? "x"
+                                                   : ""));
+      EXPECT_EQ(r.status, 1) << command;
+      EXPECT_NE(r.err.find("not a data library"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(ReadText(path), bytes);
+  }
+
+  ASSERT_EQ(Lib("create " + Quoted(lib)).status, 0);
+  ASSERT_EQ(Lib("add " + Quoted(lib) + " " + Quoted(note)).status, 0);
+  const std::vector<uint8_t> before = ReadAll(lib);
+  std::filesystem::create_directory(dir.path / "folder");
+  ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0600), 0);
+  const std::string a = dir.Write("a.raw", "aa"), b = dir.Write("b.raw", "bb");
+  const struct {
+    std::string file;
+    const char* why;
+  } cases[] = {{dir.File("folder"), "is a folder"},
+               {"/dev/zero", "is a device"},
+               {dir.File("pipe"), "is a named pipe"},
+               {dir.File("missing"), "No such file"}};
+  for (const auto& [file, why] : cases) {
+    SCOPED_TRACE(file);
+    // A tool that waited on the pipe would be ended by the timeout, with another status.
+    const Result r = RunTool(dir, "orvik-lib",
+                             "add " + Quoted(lib) + " " + Quoted(a) + " " + Quoted(file) + " " +
+                                 Quoted(b) + " </dev/null");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(why), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("nothing added"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadAll(lib), before) << "a.raw was added before the bad file was seen";
+  }
+}
+
+// Adds to one library take turns: each waits for the other's lock, and a wait ends at a
+// signal with the library as it was.
+TEST_F(Tools, AddsToOneLibraryTakeTurns) {
+  const std::string one = dir.File("one.raw"), two = dir.File("two.raw");
+  dir.Write("one.raw", std::string(3 << 20, '1'));
+  dir.Write("two.raw", std::string(3 << 20, '2'));
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_EQ(Lib("create " + Quoted(lib)).status, 0);
+    const pid_t first = StartTool("orvik-lib", {"add", lib, one});
+    const pid_t second = StartTool("orvik-lib", {"add", lib, two});
+    for (const pid_t pid : {first, second}) {
+      int status = -1;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    const Result check = Lib("check " + Quoted(lib));
+    EXPECT_EQ(check.status, 0) << check.err;
+    EXPECT_NE(check.out.find("ok, 2 entries"), std::string::npos) << check.out;
+    std::filesystem::create_directory(dir.path / "out");
+    ASSERT_EQ(
+        Lib("extract " + Quoted(lib) + " one.raw two.raw --to " + Quoted(dir.File("out"))).status,
+        0);
+    EXPECT_EQ(ReadText(dir.path / "out" / "one.raw"), ReadText(one));
+    EXPECT_EQ(ReadText(dir.path / "out" / "two.raw"), ReadText(two));
+  }
+
+  // Another holds the lock: the add says so, waits, and a signal ends the wait.
+  const std::vector<uint8_t> before = ReadAll(lib);
+  const int held = open(lib.c_str(), O_RDONLY);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  const std::string err = dir.File("waiting.txt");
+  const pid_t waiting = StartTool("orvik-lib", {"add", lib, one}, err);
+  while (ReadText(err).find("waiting") == std::string::npos)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  kill(waiting, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(waiting, &status, 0), waiting);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  close(held);
+  EXPECT_EQ(ReadAll(lib), before);
+}
+
+// An extract or a conversion replaces only a regular file: a device or a pipe is written
+// into by orvik-ase (whose output the user named) and refused by extract (whose names come
+// from the library); a name of up to 255 bytes extracts like any other.
+TEST_F(Tools, OutputsReplaceOnlyRegularFiles) {
+  const std::string longName(250, 'n');
+  const std::string names[] = {"entry.raw", longName};
+  ASSERT_EQ(Lib("create " + Quoted(lib)).status, 0);
+  for (const std::string& name : names)
+    ASSERT_EQ(Lib("add " + Quoted(lib) + " " + Quoted(dir.Write(name, "data"))).status, 0);
+  std::filesystem::create_directory(dir.path / "out");
+  ASSERT_EQ(mkfifo(dir.File("out/entry.raw").c_str(), 0600), 0);
+  Result r = Lib("extract " + Quoted(lib) + " entry.raw --to " + Quoted(dir.File("out")));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("not a plain file"), std::string::npos) << r.err;
+  EXPECT_TRUE(std::filesystem::is_fifo(dir.path / "out" / "entry.raw"));
+  r = Lib("extract " + Quoted(lib) + " " + longName + " --to " + Quoted(dir.File("out")));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadText(dir.path / "out" / longName), "data");
+
+  const std::string ase =
+      dir.Write("tri.ase",
+                "*GEOMOBJECT {\n *MESH {\n  *MESH_VERTEX_LIST {\n   *MESH_VERTEX 0 0 0 0\n"
+                "   *MESH_VERTEX 1 4 0 0\n   *MESH_VERTEX 2 0 2 0\n  }\n  *MESH_FACE_LIST {\n"
+                "   *MESH_FACE 0: A: 0 B: 1 C: 2 AB: 1 BC: 1 CA: 1\n  }\n }\n}\n");
+  r = RunTool(dir, "orvik-ase", Quoted(ase) + " /dev/null");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+  const std::string pipe = dir.File("mesh.pipe");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] { received = ReadText(pipe); });
+  r = RunTool(dir, "orvik-ase", Quoted(ase) + " " + Quoted(pipe));
+  reader.join();
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(received.size(), 8u + 3 * 24 + 24) << "the mesh went through the pipe";
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+}
+
+// A stop signal ends an extract with no file and no temporary left; a temporary that a
+// killed run left is swept by the next one once its writer is gone and it has lain a while.
+TEST_F(Tools, AStoppedExtractLeavesNothingAndTheNextSweepsWhatAKillLeft) {
+  const std::string big = dir.File("big.raw");
+  dir.Write("big.raw", "");
+  std::filesystem::resize_file(big, 64 << 20);
+  ASSERT_EQ(Lib("create " + Quoted(lib)).status, 0);
+  ASSERT_EQ(Lib("add " + Quoted(lib) + " " + Quoted(big)).status, 0);
+  const std::filesystem::path out = dir.path / "out";
+  std::filesystem::create_directory(out);
+  auto names = [&] {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(out))
+      found.push_back(entry.path().filename());
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    const pid_t pid = StartTool("orvik-lib", {"extract", lib, "big.raw", "--to", out.string()});
+    int status = 0;
+    auto temporarySize = [&] {
+      std::error_code error;
+      return std::filesystem::file_size(BeingWritten(out / "big.raw"), error);
+    };
+    while (BeingWritten(out / "big.raw") == out / "big.raw" || temporarySize() < (1 << 20))
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    ASSERT_EQ(kill(pid, SIGSTOP), 0);
+    ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+    kill(pid, signal);
+    kill(pid, SIGCONT);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_EQ(names(), std::vector<std::string>{});
+  }
+
+  // Left by writers that have gone (a process id no system gives) or that still run (ours).
+  const std::string gone = ".big.raw.part.4294967295-abcdefgh",
+                    fresh = ".big.raw.part.4294967295-ijklmnop",
+                    running = ".big.raw.part." + std::to_string(getpid()) + "-qrstuvwx";
+  for (const std::string& name : {gone, fresh, running}) dir.Write("out/" + name, "left");
+  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5);
+  std::filesystem::last_write_time(out / gone, old);
+  std::filesystem::last_write_time(out / running, old);
+  ASSERT_EQ(Lib("extract " + Quoted(lib) + " big.raw --to " + Quoted(out.string())).status, 0);
+  std::vector<std::string> expected = {fresh, running, "big.raw"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names(), expected);
 }
 
 // Names are shown so that they can neither drive the terminal nor break the columns, and
@@ -243,7 +428,7 @@ TEST_F(Tools, AseConversionWritesAMeshTheReaderAccepts) {
   r = RunTool(dir, "orvik-ase",
               Quoted(dir.Write("bad.ase", bad)) + " " + Quoted(dir.File("bad.obj")));
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("face 0 refers to vertex 7"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("line 12: a face refers to a vertex outside"), std::string::npos) << r.err;
   EXPECT_FALSE(std::filesystem::exists(dir.path / "bad.obj"));
 
   r = RunTool(dir, "orvik-ase", Quoted(dir.File("none.ase")) + " " + Quoted(out));

@@ -76,11 +76,11 @@ class Capture : public ::testing::Test {
     return run;
   }
 
-  // True once the file of the folder holds at least `bytes`.
+  // True once the file of the folder, as it is being written, holds at least `bytes`.
   std::function<bool()> Holds(const std::string& name, uintmax_t bytes = 1) {
     return [this, name, bytes] {
       std::error_code error;
-      return fs::file_size(dir_ / name, error) >= bytes && !error;
+      return fs::file_size(BeingWritten(dir_ / name), error) >= bytes && !error;
     };
   }
 
@@ -229,8 +229,9 @@ TEST_F(Capture, WithoutFfmpegOnThePathNothingStarts) {
   EXPECT_EQ(Files(), std::set<std::string>{});
 }
 
-// An ffmpeg that fails, and an interrupt from the terminal: status 1 and no output, no
-// frame and no temporary file left, the folder of the frames removed with them.
+// An ffmpeg that fails, and an interrupt from the terminal: status 1 and no output (the sync
+// log neither), no frame and no temporary file left, the folder of the frames removed with
+// them.
 TEST_F(Capture, FailureHalfWayLeavesNothingBehind) {
   fs::create_directory(dir_ / "bin");
   std::ofstream(dir_ / "bin" / "ffmpeg") << "#!/bin/sh\necho 'encoder broke' >&2\nexit 1\n";
@@ -248,7 +249,7 @@ TEST_F(Capture, FailureHalfWayLeavesNothingBehind) {
             {Holds("sync.txt")});
   EXPECT_EQ(interrupted.status, 1) << interrupted.err;
   EXPECT_NE(interrupted.err.find("Demonstration aborted"), std::string::npos) << interrupted.err;
-  EXPECT_EQ(Files(), (std::set<std::string>{"bin", "sync.txt"})) << "the log alone stays";
+  EXPECT_EQ(Files(), (std::set<std::string>{"bin"}));
 }
 
 // The frames' folder of an earlier complete run is left as it was by a run that does not
@@ -269,7 +270,7 @@ TEST_F(Capture, AnInterruptedCaptureLeavesTheFramesFolderAsItWas) {
       {Holds("sync.txt", 2000)});
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_TRUE(contents() == before) << "frames changed or lost";
-  EXPECT_EQ(Files(), (std::set<std::string>{"frames", "h.txt", "sync.txt"}));
+  EXPECT_EQ(Files(), (std::set<std::string>{"frames", "h.txt"}));
 }
 
 // A second interrupt close behind the first, or one while ffmpeg has stopped reading:
@@ -280,7 +281,7 @@ TEST_F(Capture, InterruptsAlwaysEndTheCaptureCleanly) {
       Start({"--hashes", "h.txt", "--wav", "a.wav", "--frames", "frames", "--sync-log", "sync.txt"},
             "", {Holds("sync.txt", 2000), 2});
   EXPECT_EQ(twice.status, 1) << twice.err;
-  EXPECT_EQ(Files(), std::set<std::string>{"sync.txt"});
+  EXPECT_EQ(Files(), std::set<std::string>{});
 
   fs::create_directory(dir_ / "bin");
   const fs::path pidFile = dir_ / "ffmpeg.pid";
@@ -296,7 +297,7 @@ TEST_F(Capture, InterruptsAlwaysEndTheCaptureCleanly) {
                              (dir_ / "bin").string(), {stalled}, std::chrono::seconds(30));
   EXPECT_EQ(held.status, 1) << held.err;
   EXPECT_NE(held.err.find("Demonstration aborted"), std::string::npos) << held.err;
-  EXPECT_EQ(Files(), (std::set<std::string>{"bin", "ffmpeg.pid", "sync.txt"}));
+  EXPECT_EQ(Files(), (std::set<std::string>{"bin", "ffmpeg.pid"}));
   const pid_t ffmpeg = pid_t(std::stol(ReadText(pidFile)));
   EXPECT_TRUE(kill(ffmpeg, 0) != 0 && errno == ESRCH) << "ffmpeg is still running";
   kill(ffmpeg, SIGKILL);

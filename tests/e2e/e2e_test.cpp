@@ -90,7 +90,7 @@ std::vector<std::string> NormalLog() {
 // that drew them, as the sync log counts the calls; the hash has seen every one.
 TEST_F(EndToEnd, NormalRunPlaysEveryPositionAndEndsWithStatusZero) {
   WriteFixtures();
-  const RunResult run = Run({"--frames", "frames", "--sync-log", "sync.txt", "--hash"});
+  const RunResult run = Run({"--frames", "frames", "--sync-log", "sync.txt", "--hash", "--quiet"});
   EXPECT_EQ(run.status, 0) << run.err;
   std::vector<std::string> out = Lines(run.out);
   ASSERT_FALSE(out.empty());
@@ -171,7 +171,7 @@ TEST_F(EndToEnd, LibraryThatCannotBeReadIsRefusedAndAReadOnlyOnePlays) {
   fs::create_directory(dir_ / "vey.dat");
   const RunResult folder = Run({});
   EXPECT_EQ(folder.status, 1);
-  EXPECT_EQ(folder.err, "veyrun: vey.dat: cannot read: Is a directory" + InFolder() +
+  EXPECT_EQ(folder.err, "veyrun: vey.dat: cannot open: is a folder" + InFolder() +
                             "\nError loading filelib!\n");
   fs::remove(dir_ / "vey.dat");
 
@@ -291,7 +291,7 @@ TEST_F(EndToEnd, LoopPlaysAgainFromTheStartUntilEscape) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (again.empty() && run.Running() && std::chrono::steady_clock::now() < end) {
     int32_t part = 0;
-    for (const std::string& line : Lines(ReadText(dir_ / "sync.txt"))) {
+    for (const std::string& line : Lines(ReadLive(dir_ / "sync.txt"))) {
       unsigned call = 0, position = 0, row = 0, clock = 0;
       int drawn = 0, next = 0;
       if (std::sscanf(line.c_str(), "%u %d %u %u %u %d", &call, &drawn, &position, &row, &clock,
@@ -330,7 +330,6 @@ TEST_F(EndToEnd, BadOptionsStartNothing) {
       {"--offer-modes", "640x480"},
       {"--offer-modes", "640x480x8"},
       {"--data", "nowhere"},
-      {"--sync-log", "nowhere/sync.txt"},
       {"--loop", "--hashes", "hashes.txt"},
       {"--screenshot-dir", "vey.xm"},  // a file, not a folder
       {"--screenshot-dir", ""},
@@ -343,14 +342,21 @@ TEST_F(EndToEnd, BadOptionsStartNothing) {
     EXPECT_NE(run.err.find("veyrun: "), std::string::npos) << args[2];
     EXPECT_FALSE(fs::exists(dir_ / "frames")) << "nothing is made before the options are read";
   }
-  // Outputs that cannot be made: neither the other output nor the log is left behind.
+  // Outputs that cannot be made (a folder that cannot be, status 2 for the option; a log
+  // where no file can be written, status 1 like any output): nothing is left behind.
   std::ofstream(dir_ / "file") << "a file, not a folder";
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--frames", "frames", "--sync-log", "nowhere/sync.txt"},
-        {"--sync-log", "sync.txt", "--frames", "file/frames"}}) {
+  const struct {
+    std::vector<std::string> args;
+    int status;
+  } unmade[] = {{{"--frames", "frames", "--sync-log", "nowhere/sync.txt"}, 1},
+                {{"--sync-log", "nowhere/sync.txt"}, 1},
+                {{"--sync-log", "sync.txt", "--frames", "file/frames"}, 2}};
+  for (const auto& [args, status] : unmade) {
     const RunResult run = Run(args);
-    EXPECT_EQ(run.status, 2) << args[1];
-    EXPECT_FALSE(fs::exists(dir_ / "frames") || fs::exists(dir_ / "sync.txt")) << args[1];
+    EXPECT_EQ(run.status, status) << args[1];
+    EXPECT_NE(run.err.find("veyrun: "), std::string::npos) << args[1];
+    EXPECT_FALSE(fs::exists(dir_ / "frames") || fs::exists(BeingWritten(dir_ / "sync.txt")))
+        << args[1];
   }
   const RunResult help = Run({"--help"});
   EXPECT_EQ(help.status, 0);

@@ -41,7 +41,8 @@ std::vector<SyncLine> ReadSync(const fs::path& file) {
 
 class XvfbViewerKeys : public XvfbRun {
  protected:
-  fs::path SyncFile() const { return dir_ / "sync.txt"; }
+  // The log as it is being written, then as it was put in place.
+  fs::path SyncFile() const { return BeingWritten(dir_ / "sync.txt"); }
 
   // Waits for the log to hold a line that fits, after the first `from` lines.
   template <typename Fits>

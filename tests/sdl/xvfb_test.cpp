@@ -168,7 +168,7 @@ TEST_F(XvfbRun, WindowedDemoSavesAScreenshotAndEndsNormally) {
   ASSERT_FALSE(demo.empty()) << ReadText(dir_ / "stderr.txt");
   EXPECT_EQ(Geometry(demo), "640x480");
   // Once the parts run, a frame has been shown.
-  WaitFor([&] { return ReadText(dir_ / "sync.txt"); });
+  WaitFor([&] { return ReadLive(dir_ / "sync.txt"); });
   // F10 puts a short note over the black bar above the 320 x 200 frame.
   EXPECT_EQ(Screenshot(demo, "before.png").Count(12, 12, 300, 38, false), 0);
   Key(demo, "F10");
@@ -223,8 +223,8 @@ TEST_F(XvfbRun, ScreenshotsGoWhereTheViewerChose) {
 }
 
 // The choices of a run that ended well are offered again: the filter, and a window of the
-// size it had. --no-config ignores them, and a damaged file is reported, not used and
-// left as it is.
+// size it had. --no-config ignores them, and a bad line is reported, not used, and left out
+// (its comments kept) when the run ends well.
 TEST_F(XvfbRun, ChoicesAreKeptForTheNextRun) {
   WriteModule(dir_ / "vey.xm", 16);  // two positions take 0.6 s: time to see the window
   const fs::path file = dir_ / "config" / "veyrun" / "veyrun.conf";
@@ -245,7 +245,7 @@ TEST_F(XvfbRun, ChoicesAreKeptForTheNextRun) {
     const char* geometry;
   } runs[] = {{{"--go", "--position", "13"}, nullptr, "500x300"},
               {{"--go", "--position", "13", "--no-config"}, nullptr, "1024x768"},
-              {{"--go", "--position", "13"}, "fullscreen = maybe\n", "1024x768"}};
+              {{"--go", "--position", "13"}, "# mine\nfullscreen = maybe\n", "1024x768"}};
   for (const auto& run : runs) {
     if (run.content != nullptr) std::ofstream(file) << run.content;
     const std::string before = ReadText(file);
@@ -257,12 +257,15 @@ TEST_F(XvfbRun, ChoicesAreKeptForTheNextRun) {
               run.geometry)
         << run.args.back() << ": " << Geometry(demo);
     EXPECT_EQ(Wait(), 0) << ReadText(dir_ / "stderr.txt");
-    if (run.content != nullptr || run.args.back() == "--no-config") {
-      EXPECT_EQ(ReadText(file), before) << run.args.back();
+    if (run.args.back() == "--no-config") {
+      EXPECT_EQ(ReadText(file), before);
+    }
+    if (run.content != nullptr) {
+      EXPECT_EQ(ReadText(file).rfind("# mine\nfullscreen = yes\n", 0), 0u) << ReadText(file);
     }
   }
   EXPECT_NE(ReadText(dir_ / "stderr.txt")
-                .find("veyrun: " + file.string() + ": line 1: fullscreen 'maybe': yes or no; "),
+                .find("veyrun: " + file.string() + ": line 2: fullscreen 'maybe': yes or no; "),
             std::string::npos)
       << ReadText(dir_ / "stderr.txt");
 }
@@ -281,7 +284,7 @@ TEST_F(XvfbRun, SoundThatCannotStartShowsANote) {
           {std::string("SDL_AUDIODRIVER=") + driver, "ALSA_CONFIG_PATH=" + noCards.string()});
     const std::string demo = WaitForWindow("DEMOWINDOW");
     ASSERT_FALSE(demo.empty()) << ReadText(dir_ / "stderr.txt");
-    WaitFor([&] { return ReadText(dir_ / "sync.txt"); });
+    WaitFor([&] { return ReadLive(dir_ / "sync.txt"); });
     const Image note = ScreenshotWhen(
         demo, "note.png", [](const Image& i) { return i.Count(12, 12, 400, 38, false) > 20; });
     EXPECT_GT(note.Count(12, 12, 400, 38, false), 20);

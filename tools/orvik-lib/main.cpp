@@ -2,10 +2,13 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "data/data.h"
+#include "platform/host_files.h"
+#include "platform/program.h"
 #include "tool_usage.h"
 
 namespace {
@@ -98,17 +101,48 @@ void OnStopSignal(int number) {
   stopSignal = number;
 }
 
+// Opens a library that must be one (its magic and its whole header), for the commands that
+// read or add to it.
 bool Open(orvik::DataLibrary* library, const std::string& lib, bool readOnly) {
   orvik::LibraryOpen(library, lib.c_str(), 0, 0, readOnly);
+  if (library->stream && !orvik::LibraryHeaderIsValid(library)) orvik::LibraryClose(library);
   if (!library->stream) std::fprintf(stderr, "orvik-lib: %s\n", orvik::DataError());
   return library->stream != nullptr;
 }
 
+// Holds the lock that makes the writers of one library take turns, waiting (with a word
+// on standard error) while another has it. False after saying why, or at a stop signal.
+bool Lock(const std::string& lib, orvik::FileLock* lock) {
+  std::string why;
+  bool busy = false;
+  if (orvik::LockFile(lib, false, lock, &busy, &why)) return true;
+  if (busy) {
+    std::fprintf(stderr, "orvik-lib: %s: another orvik-lib is writing it; waiting\n", lib.c_str());
+    if (orvik::LockFile(lib, true, lock, &busy, &why)) return true;
+  }
+  if (stopSignal == 0) Fail(lib, ("cannot lock it: " + why).c_str());
+  return false;
+}
+
+// Ends the tool by the signal that stopped it, if one came.
+void EndIfStopped() {
+  if (stopSignal != 0) orvik::EndBySignal(stopSignal);
+}
+
 int Create(const std::string& lib) {
+  // An existing file is emptied only once no other writer has it.
+  orvik::FileLock lock;
+  std::error_code missing;
+  const bool exists = std::filesystem::exists(orvik::Utf8Path(lib), missing);
+  if (exists && !Lock(lib, &lock)) {
+    EndIfStopped();
+    return Failed;
+  }
   orvik::DataLibrary library{};
   orvik::LibraryOpen(&library, lib.c_str(), 1, 0);
-  const bool ok = library.stream && std::ferror(library.stream) == 0;
+  const bool ok = library.stream && orvik::SyncStream(library.stream);
   orvik::LibraryClose(&library);
+  orvik::UnlockFile(&lock);
   if (!ok) {
     std::fprintf(stderr, "orvik-lib: %s\n", orvik::DataError());
     return Failed;
@@ -116,13 +150,38 @@ int Create(const std::string& lib) {
   return Ok;
 }
 
+// Every file can be added: a regular file that can be read, of at most 4 GiB. Checked for
+// all of them before the first is added, so a bad one leaves the library as it was.
+bool CanAdd(const std::string& lib, const std::vector<std::string>& files) {
+  for (const std::string& file : files) {
+    std::string why;
+    std::FILE* source = orvik::OpenRegularFile(file, "rb", &why);
+    if (source == nullptr) {
+      Fail(lib, (file + ": cannot open: " + why + "; nothing added").c_str());
+      return false;
+    }
+    const int64_t size = FileSize(source);
+    std::fclose(source);
+    if (size < 0 || static_cast<uint64_t>(size) > UINT32_MAX) {
+      Fail(lib, (file + ": larger than 4 GiB; nothing added").c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
 int Add(const std::string& lib, const std::vector<std::string>& files) {
+  if (!CanAdd(lib, files)) return Failed;
+  // The lock first: the header is read only once no other add can change it.
+  orvik::FileLock lock;
   orvik::DataLibrary library{};
-  if (!Open(&library, lib, false)) return Failed;
+  if (!Lock(lib, &lock) || !Open(&library, lib, false)) {
+    orvik::UnlockFile(&lock);
+    EndIfStopped();
+    return Failed;
+  }
   // An interrupt or a kill ends the entry being added with the library as it was; the tool
   // then ends by that signal, as a shell expects of it.
-  std::signal(SIGINT, OnStopSignal);
-  std::signal(SIGTERM, OnStopSignal);
   const int64_t tail = Tail(&library);
   int status = Ok;
   for (const std::string& file : files) {
@@ -137,10 +196,8 @@ int Add(const std::string& lib, const std::vector<std::string>& files) {
                  "not finish had left\n",
                  lib.c_str(), static_cast<long long>(tail));
   orvik::LibraryClose(&library);
-  if (stopSignal != 0) {
-    std::signal(stopSignal, SIG_DFL);
-    std::raise(stopSignal);
-  }
+  orvik::UnlockFile(&lock);
+  EndIfStopped();
   return status;
 }
 
@@ -182,40 +239,34 @@ int Check(const std::string& lib) {
   if (!Open(&library, lib, true)) return Failed;
   const long long fileSize = FileSize(library.stream);
   int status = Ok;
-  if (fileSize < orvik::LibraryHeaderBytes) {
-    status = Fail(lib, "shorter than the 10-byte library header");
-  } else if (std::memcmp(library.magic, orvik::LibraryMagic, sizeof orvik::LibraryMagic) != 0) {
-    status = Fail(lib, "not a data library (wrong magic)");
+  const long long end =
+      Walk(&library, lib, [&](unsigned i, long long position, const orvik::LibraryEntry& e) {
+        const std::string which = "entry " + std::to_string(i + 1) + " \"" + Shown(e.name) + "\"";
+        if (e.dataOffset != position + orvik::EntryHeaderBytes) {
+          Fail(lib, (which + ": data offset " + std::to_string(e.dataOffset) + ", expected " +
+                     std::to_string(position + orvik::EntryHeaderBytes))
+                        .c_str());
+          return false;
+        }
+        if (static_cast<long long>(e.dataOffset) + e.size > fileSize) {
+          Fail(lib,
+               (which + ": its " + std::to_string(e.size) + " bytes run past the end of the file")
+                   .c_str());
+          return false;
+        }
+        return true;
+      });
+  if (end < 0) {
+    status = Failed;
+  } else if (end != fileSize) {
+    status = Fail(lib, (std::to_string(fileSize - end) + " bytes after the last of " +
+                        std::to_string(library.entryCount) +
+                        " entries (an add that did not finish leaves them; the next add cuts "
+                        "them)")
+                           .c_str());
   } else {
-    const long long end =
-        Walk(&library, lib, [&](unsigned i, long long position, const orvik::LibraryEntry& e) {
-          const std::string which = "entry " + std::to_string(i + 1) + " \"" + Shown(e.name) + "\"";
-          if (e.dataOffset != position + orvik::EntryHeaderBytes) {
-            Fail(lib, (which + ": data offset " + std::to_string(e.dataOffset) + ", expected " +
-                       std::to_string(position + orvik::EntryHeaderBytes))
-                          .c_str());
-            return false;
-          }
-          if (static_cast<long long>(e.dataOffset) + e.size > fileSize) {
-            Fail(lib,
-                 (which + ": its " + std::to_string(e.size) + " bytes run past the end of the file")
-                     .c_str());
-            return false;
-          }
-          return true;
-        });
-    if (end < 0) {
-      status = Failed;
-    } else if (end != fileSize) {
-      status = Fail(lib, (std::to_string(fileSize - end) + " bytes after the last of " +
-                          std::to_string(library.entryCount) +
-                          " entries (an add that did not finish leaves them; the next add cuts "
-                          "them)")
-                             .c_str());
-    } else {
-      std::printf("%s: ok, %u entries, %lld bytes\n", lib.c_str(), unsigned{library.entryCount},
-                  fileSize);
-    }
+    std::printf("%s: ok, %u entries, %lld bytes\n", lib.c_str(), unsigned{library.entryCount},
+                fileSize);
   }
   orvik::LibraryClose(&library);
   return status;
@@ -226,18 +277,20 @@ int Extract(const std::string& lib, const std::vector<std::string>& names, const
   if (!Open(&library, lib, true)) return Failed;
   int status = Ok;
   for (const std::string& name : names) {
-    if (!orvik::LibraryExtract(&library, name.c_str(), dir)) {
+    if (!orvik::LibraryExtract(&library, name.c_str(), dir, &stopSignal)) {
       status = Fail(lib, orvik::DataError());
       break;
     }
   }
   orvik::LibraryClose(&library);
+  EndIfStopped();
   return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  orvik::CatchStopSignals(OnStopSignal);
   std::vector<std::string> args;
   const char* targetDir = nullptr;
   bool namesOnly = false;

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <random>
 
 #include "platform/backends.h"
 #include "platform/host_paths.h"
@@ -251,29 +250,6 @@ void KillChild(ChildProcess* child) {
       return;
     }
   }
-}
-
-bool MakeTempFileBeside(const std::string& output, const char* tag, std::string* path,
-                        std::string* error) {
-  const std::filesystem::path target = Utf8Path(output);
-  std::random_device seed;
-  std::mt19937 random(seed());
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string suffix = std::to_string(random() % 1000000);
-    const std::filesystem::path name =
-        target.parent_path() /
-        Utf8Path("." + target.filename().string() + "." + tag + "." + suffix);
-    const HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-      CloseHandle(file);
-      *path = name.string();
-      return true;
-    }
-    if (GetLastError() != ERROR_FILE_EXISTS) break;
-  }
-  *error = "cannot make a file beside " + output + ": " + LastErrorText();
-  return false;
 }
 
 bool FolderIsWritable(const std::string& path, std::string* error) {

@@ -97,6 +97,7 @@ bool OpenSdlBackend(const BackendOptions& options) {
   }
   std::atexit(SDL_Quit);
   backend.options = options;
+  if (!options.startNote.empty()) SdlDemoNote(options.startNote);
   // The icon is opaque: every pixel gets full alpha.
   backend.iconPixels.assign(DemoIconLarge, DemoIconLarge + DemoIconLargeSize * DemoIconLargeSize);
   for (uint32_t& pixel : backend.iconPixels) pixel |= 0xFF000000;
