@@ -212,7 +212,7 @@ TEST_F(XvfbRun, ScreenshotsGoWhereTheViewerChose) {
           start);
     const std::string demo = WaitForWindow("DEMOWINDOW");
     ASSERT_FALSE(demo.empty()) << ReadText(dir_ / "stderr.txt");
-    WaitFor([&] { return ReadText(dir_ / "sync.txt"); });
+    WaitFor([&] { return ReadLive(dir_ / "sync.txt"); });
     Key(demo, "F12");
     EXPECT_EQ(Wait(), 0) << ReadText(dir_ / "stderr.txt");
     EXPECT_NE(ReadText(dir_ / "stderr.txt").find(c.says), std::string::npos)
