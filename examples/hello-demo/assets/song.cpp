@@ -13,7 +13,7 @@ namespace {
 constexpr double Pi = 3.14159265358979;
 constexpr double Rate = 44100.0;  // of the one-shot samples, played at C-4
 
-// Notes as the XM writer takes them: 1 is C-0, 12 a semitone octave.
+// Notes as the XM writer takes them: 1 is C-0, 12 semitones to the octave.
 constexpr uint8_t Note(int32_t octave, int32_t semitone) {
   return uint8_t(octave * 12 + semitone + 1);
 }
@@ -46,6 +46,10 @@ orvik::XmSample Cycle(const char* name, const std::vector<double>& harmonics, ui
       wave[i] += harmonics[k] * std::sin(2 * Pi * double(k + 1) * double(i) / 64.0);
     }
   }
+  // Brought to a peak of 0.9, so that the sum of the harmonics never clips.
+  double peak = 0.0;
+  for (double v : wave) peak = std::fmax(peak, std::fabs(v));
+  for (double& v : wave) v *= 0.9 / peak;
   orvik::XmSample sample;
   sample.name = name;
   sample.data16 = ToSamples(wave);
@@ -75,8 +79,8 @@ double Noise(uint32_t* state) {
   return double(int32_t(*state)) / 2147483648.0;
 }
 
-orvik::XmInstrument Instrument(const char* name, orvik::XmSample sample,
-                               std::vector<orvik::XmEnvelopePoint> envelope, uint16_t fadeout) {
+orvik::XmInstrument MakeInstrument(const char* name, orvik::XmSample sample,
+                                   std::vector<orvik::XmEnvelopePoint> envelope, uint16_t fadeout) {
   orvik::XmInstrument instrument;
   instrument.name = name;
   instrument.samples = {std::move(sample)};
@@ -88,7 +92,7 @@ orvik::XmInstrument Instrument(const char* name, orvik::XmSample sample,
 std::vector<orvik::XmInstrument> Instruments() {
   std::vector<orvik::XmInstrument> instruments;
   // A sine falling from 150 Hz to 45 Hz, with a click at its start.
-  instruments.push_back(Instrument(
+  instruments.push_back(MakeInstrument(
       "kick",
       OneShot("kick", 0.35,
               [](double t, uint32_t*) {
@@ -97,33 +101,33 @@ std::vector<orvik::XmInstrument> Instruments() {
               }),
       {}, 0));
   // Noise and a 190 Hz body.
-  instruments.push_back(Instrument("snare",
-                                   OneShot("snare", 0.25,
-                                           [](double t, uint32_t* noise) {
-                                             return 0.6 * Noise(noise) * std::exp(-t * 18) +
-                                                    0.5 * std::sin(2 * Pi * 190 * t) *
-                                                        std::exp(-t * 30);
-                                           }),
-                                   {}, 0));
+  instruments.push_back(MakeInstrument("snare",
+                                       OneShot("snare", 0.25,
+                                               [](double t, uint32_t* noise) {
+                                                 return 0.6 * Noise(noise) * std::exp(-t * 18) +
+                                                        0.5 * std::sin(2 * Pi * 190 * t) *
+                                                            std::exp(-t * 30);
+                                               }),
+                                       {}, 0));
   // Noise with the lows taken out, short.
-  instruments.push_back(Instrument("hat",
-                                   OneShot("hat", 0.08,
-                                           [](double t, uint32_t* noise) {
-                                             const double a = Noise(noise), b = Noise(noise);
-                                             return 0.7 * (a - b) * std::exp(-t * 60);
-                                           }),
-                                   {}, 0));
+  instruments.push_back(MakeInstrument("hat",
+                                       OneShot("hat", 0.08,
+                                               [](double t, uint32_t* noise) {
+                                                 const double a = Noise(noise), b = Noise(noise);
+                                                 return 0.7 * (a - b) * std::exp(-t * 60);
+                                               }),
+                                       {}, 0));
   instruments.back().samples[0].panning = 170;
-  instruments.push_back(Instrument("bass", Cycle("bass", {1, 0.5, 0.33, 0.25, 0.2, 0.16}, 56),
-                                   {{0, 64}, {6, 44}, {30, 20}, {60, 0}}, 0));
-  instruments.push_back(Instrument("lead", Cycle("lead", {1, 0, 0.33, 0, 0.2, 0, 0.14}, 44),
-                                   {{0, 64}, {4, 50}, {40, 36}, {120, 0}}, 0));
+  instruments.push_back(MakeInstrument("bass", Cycle("bass", {1, 0.5, 0.33, 0.25, 0.2, 0.16}, 56),
+                                       {{0, 64}, {6, 44}, {30, 20}, {60, 0}}, 0));
+  instruments.push_back(MakeInstrument("lead", Cycle("lead", {1, 0, 0.33, 0, 0.2, 0, 0.14}, 44),
+                                       {{0, 64}, {4, 50}, {40, 36}, {120, 0}}, 0));
   instruments.back().samples[0].panning = 100;
   instruments.back().vibratoDepth = 3;
   instruments.back().vibratoRate = 12;
   instruments.back().vibratoSweep = 30;
-  orvik::XmInstrument pad = Instrument("pad", Cycle("pad", {1, 0.1, 0.11, 0, 0.04}, 36),
-                                       {{0, 20}, {8, 56}, {200, 40}}, 0);
+  orvik::XmInstrument pad = MakeInstrument("pad", Cycle("pad", {1, 0.1, 0.11, 0, 0.04}, 36),
+                                           {{0, 20}, {8, 56}, {200, 40}}, 0);
   pad.samples[0].panning = 150;
   instruments.push_back(pad);
   return instruments;
