@@ -74,7 +74,7 @@ double StalkSdf(const Stalk& s, double x, double y) {
 // shape takes this colour, the same in every column, so it reads as one still band of
 // sky however far each layer has scrolled.
 Rgb Haze(int32_t frameRow) {
-  return Gradient({{77, 0xDCEAF8}, {100, 0xB8D4F0}, {125, 0x9CC0EA}}, frameRow);
+  return Gradient({{77, 0xD4E6FA}, {100, 0xACCCF2}, {125, 0x90B8EC}}, frameRow);
 }
 
 // Paints the inside of the field (negative values) with a vertical gradient and a

@@ -38,8 +38,9 @@ constexpr uint8_t FxArpeggio = 0x0, FxPortaUp = 0x1, FxPortaDown = 0x2, FxTonePo
                   FxGlobalSlide = 0x11;
 constexpr uint8_t ExRetrigger = 0x90, ExNoteDelay = 0xD0;  // E9x, EDx
 // The volume column: 0x10 + v sets v, 0x60 + x slides down, 0x70 + x slides up per tick
-// (five ticks a row after the first), 0xE0 + x slides the panning right.
-constexpr uint8_t VolSlideDown = 0x60, VolSlideUp = 0x70, VolPanRight = 0xE0;
+// (five ticks a row after the first), 0xC0 + p sets the panning to p * 16, 0xE0 + x slides
+// it right.
+constexpr uint8_t VolSlideDown = 0x60, VolSlideUp = 0x70, VolPanning = 0xC0, VolPanRight = 0xE0;
 constexpr int32_t SlideTicks = 5;
 
 // count rows spread evenly over first..last, for slides that must add up to an amount.
@@ -51,13 +52,22 @@ std::vector<int32_t> Spread(int32_t first, int32_t last, int32_t count) {
 }
 constexpr int32_t Bar = 16;  // rows per bar of four beats
 
-// "A4", "C#5", "Bb3": the XM note value (C-0 is 1, middle C, C-4, is 49).
-uint8_t Note(const std::string& name) {
+// The semitone above C of a note's letter and accidental ("A", "C#", "Bb": 9, 1, 10),
+// and in *next where the rest of the name begins.
+int32_t Semitone(const std::string& name, size_t* next) {
   static const int32_t steps[7] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
   int32_t semitone = steps[name[0] - 'A'];
   size_t i = 1;
-  if (name[i] == '#') ++semitone, ++i;
-  if (name[i] == 'b') --semitone, ++i;
+  if (i < name.size() && name[i] == '#') ++semitone, ++i;
+  if (i < name.size() && name[i] == 'b') --semitone, ++i;
+  *next = i;
+  return semitone;
+}
+
+// "A4", "C#5", "Bb3": the XM note value (C-0 is 1, middle C, C-4, is 49).
+uint8_t Note(const std::string& name) {
+  size_t i;
+  const int32_t semitone = Semitone(name, &i);
   return static_cast<uint8_t>((name[i] - '0') * 12 + semitone + 1);
 }
 
@@ -71,12 +81,8 @@ struct Chord {
 };
 
 Chord MakeChord(const std::string& name) {
-  static const int32_t steps[7] = {9, 11, 0, 2, 4, 5, 7};
-  int32_t root = steps[name[0] - 'A'];
-  size_t i = 1;
-  if (i < name.size() && name[i] == '#') ++root, ++i;
-  if (i < name.size() && name[i] == 'b') --root, ++i;
-  root = (root + 12) % 12;
+  size_t i;
+  const int32_t root = (Semitone(name, &i) + 12) % 12;
   const bool minor = i < name.size() && name[i] == 'm';
   const int32_t third = minor ? 3 : 4;
   Chord c;
@@ -116,8 +122,8 @@ int32_t MixLevel(uint8_t instrument) {
 
 // Each position's level in the mix (64 leaves the volumes as written): the song's shape,
 // from the quiet intro through the credits' groove to the climax in the tunnel.
-constexpr int32_t positionLevels[18] = {80, 62, 62, 58, 58, 70, 80, 76, 76,
-                                        76, 70, 68, 72, 84, 76, 76, 76, 64};
+constexpr int32_t positionLevels[18] = {56, 68, 68, 58, 58, 76, 84, 80, 80,
+                                        82, 72, 68, 74, 88, 80, 80, 80, 64};
 
 struct Writer {
   XmPattern p;
@@ -130,6 +136,25 @@ struct Writer {
         level(positionLevels[position]) {}
 
   XmNote& At(int32_t row, uint32_t channel) { return p.rows[row][channel]; }
+
+  // A volume as written, as the mix plays it: 0..64.
+  int32_t Mixed(int32_t volume, uint8_t instrument) const {
+    const int32_t mixed = volume * MixLevel(instrument) * level / (64 * 64);
+    return mixed > 64 ? 64 : mixed;
+  }
+
+  // A slide in the volume column by `amount` over rows first..last, up or down: the
+  // fewest rows at the slowest speed that add up to it, spread evenly.
+  void VolumeSlide(uint32_t channel, int32_t first, int32_t last, int32_t amount, bool up) {
+    const int32_t span = (last - first + 1) * SlideTicks;
+    const int32_t speed = amount <= span ? 1 : (amount + span - 1) / span;
+    const int32_t rows = (amount + speed * SlideTicks - 1) / (speed * SlideTicks);
+    for (int32_t r : Spread(first, last, rows)) {
+      if (!At(r, channel).volume) {
+        VolumeColumn(r, channel, static_cast<uint8_t>((up ? VolSlideUp : VolSlideDown) | speed));
+      }
+    }
+  }
   bool Inside(int32_t row) const { return row >= 0 && row < static_cast<int32_t>(p.rows.size()); }
 
   void Put(int32_t row, uint32_t channel, uint8_t note, uint8_t instrument, int32_t volume = -1,
@@ -138,10 +163,7 @@ struct Writer {
     XmNote& n = At(row, channel);
     n.note = note;
     n.instrument = instrument;
-    if (volume >= 0) {
-      const int32_t mixed = volume * MixLevel(instrument) * level / (64 * 64);
-      n.volume = static_cast<uint8_t>(0x10 + (mixed > 64 ? 64 : mixed));
-    }
+    if (volume >= 0) n.volume = static_cast<uint8_t>(0x10 + Mixed(volume, instrument));
     if (effect || param) {
       n.effect = effect;
       n.param = param;
@@ -169,10 +191,8 @@ struct Writer {
         const uint8_t note = prog[b].voicing[v] + (v == 1 && (b + variant) % 2 ? 12 : 0);
         const int32_t start = swell ? volume / 3 : volume;
         Put(b * Bar, ChPad1 + v, note, instrument, start, FxPanning, pan[v]);
-        const int32_t rows = (volume - start + SlideTicks - 1) / SlideTicks;
-        for (int32_t r : Spread(b * Bar + 1, b * Bar + 12, rows)) {
-          VolumeColumn(r, ChPad1 + v, VolSlideUp | 1);
-        }
+        VolumeSlide(ChPad1 + v, b * Bar + 1, b * Bar + 12,
+                    Mixed(volume, instrument) - Mixed(start, instrument), true);
       }
     }
   }
@@ -322,8 +342,8 @@ struct Writer {
       }
     }
     // The bells start on the left and drift to the right over the four bars.
-    Effect(0, ChBell, FxPanning, 0x30);
-    for (int32_t r : Spread(1, Bar * 4 - 1, 30)) {
+    VolumeColumn(1, ChBell, VolPanning | 3);
+    for (int32_t r : Spread(2, Bar * 4 - 1, 30)) {
       if (!At(r, ChBell).volume) VolumeColumn(r, ChBell, VolPanRight | 1);
     }
   }
@@ -396,12 +416,10 @@ struct Writer {
     }
   }
 
-  // Fades a channel from volume `from` to silence over rows first..last with the volume
-  // column's slide.
-  void FadeOut(uint32_t channel, int32_t first, int32_t last, int32_t from) {
-    for (int32_t r : Spread(first, last, (from + SlideTicks - 1) / SlideTicks)) {
-      if (!At(r, channel).volume) VolumeColumn(r, channel, VolSlideDown | 1);
-    }
+  // Fades a channel playing the instrument at volume `from` (as written) to silence over
+  // rows first..last with the volume column's slide.
+  void FadeOut(uint32_t channel, int32_t first, int32_t last, int32_t from, uint8_t instrument) {
+    VolumeSlide(channel, first, last, Mixed(from, instrument), false);
   }
 
   // Slides a channel's volume down over rows first..last with the effect column: Axy,
@@ -527,16 +545,15 @@ XmPattern Position(int32_t pos) {
                "E5 -- -- -- -- -- -- -- -- -- -- -- -- -- -- --");
       w.Put(48, ChBass, Note("E2"), Bass, 46);
       w.Dive(56, 63);
-      for (uint32_t ch : {ChPad1, ChPad2, ChPad3}) w.FadeOut(ch, 49, 63, 28);
+      for (uint32_t ch : {ChPad1, ChPad2, ChPad3}) w.FadeOut(ch, 49, 63, 28, Pad);
       w.SlideDown(ChLead, 52, 63, 0x04);
       w.Put(60, ChTom, Note("E4"), Tom, 50);
       w.Put(62, ChTom, Note("C4"), Tom, 54);
       break;
-    case 6:  // the cosmos, a breakdown: air and bells, half time, a rise into the flash
+    case 6:  // the cosmos, a breakdown: air and bells without bass or beat, a rise into the flash
       w.Pads("Am Em F Dm", 30, AirPad, 0, 3, true);
-      w.ChipArpeggio("Am Em F Dm", 20, 4, true);
-      w.Drums(DrumStyle::Half, 2, 3, 44);
-      w.BassLine("Am Em F Dm", BassStyle::Long, 38);
+      w.ChipArpeggio("Am Em F Dm", 22, 4, true);
+      w.Drums(DrumStyle::Air, 2, 3);
       w.Put(48, ChFx, Note("C4"), Riser, 50);
       w.Fill(56, 63, 60);
       for (int32_t r = 56; r <= 63; ++r) w.Put(r, ChBass, Note("D2") + (r - 56), Bass, 44);
@@ -565,17 +582,18 @@ XmPattern Position(int32_t pos) {
                "F5 -- -- -- D5 -- A4 -- D5 -- F5 -- A5 -- -- -- "
                "G5 -- -- -- D5 -- B4 -- D5 -- G5 -- B5 -- -- -- "
                "C6 -- -- -- -- -- -- -- -- -- -- -- -- -- -- --");
-      for (uint32_t ch : {ChPad1, ChPad2, ChPad3}) w.FadeOut(ch, 49, 63, 26);
+      for (uint32_t ch : {ChPad1, ChPad2, ChPad3}) w.FadeOut(ch, 49, 63, 26, Pad);
       w.SlideDown(ChLead, 52, 63, 0x03);
       w.SlideDown(ChBell, 48, 63, 0x02);
       w.Fill(56, 63, 54);
       break;
-    case 9:  // the spore: a pulsing bass and sixteenths that build towards the theme
+    case 9:  // the spore: bare and bright, a pulsing bass, sixteenths and chip arpeggios,
+             // the chords swelling in only for the last bar
       w.Drums(DrumStyle::Sixteenth, 0, 2, 56);
       w.Drums(DrumStyle::Four, 3, 3);
-      w.BassLine("F G Am Am", BassStyle::Pulse, 48);
-      w.Pads("F G Am Am", 26);
-      w.ChipArpeggio("F G Am Am", 22, 2, true);
+      w.BassLine("F G Am Am", BassStyle::Pulse, 44);
+      w.Pads("F G Am Am", 26, Pad, 3, 3, true);
+      w.ChipArpeggio("F G Am Am", 26, 2, true);
       w.Put(44, ChFx, Note("C4"), Riser, 50);
       w.Fill(52, 63, 62);
       break;
