@@ -73,8 +73,9 @@ TEST_F(XvfbRun, ConfigurationWindowShowsTheModeListAndTheLogAndEnterPressesGo) {
 
 // The window's keyboard: Tab and Shift+Tab go round the controls in their order, Space
 // presses the one with the focus; in the sound setup Escape closes an open list but not
-// the dialog, the buffer slider follows a drag and Enter takes the choices; Enter picks
-// the highlighted entry of the open mode list. The choices file shows what was chosen.
+// the dialog, a buffer length typed into its field is held to the field's range and Enter
+// takes the choices; in the open mode list one entry is highlighted, and Enter picks it.
+// The choices file shows what was chosen.
 TEST_F(XvfbRun, ConfigurationWindowKeyboard) {
   WriteModule(dir_ / "vey.xm", 16);
   Start({"--position", "16"});
@@ -107,9 +108,9 @@ TEST_F(XvfbRun, ConfigurationWindowKeyboard) {
   EXPECT_FALSE(rateListOpen(escaped));
   EXPECT_TRUE(setupShown(escaped)) << "Escape closed the dialog with the list";
 
-  // The buffer length dragged from its start towards the right end, and Enter takes it.
-  Output("xdotool mousemove --window " + window + " 138 176 mousedown 1 mousemove --window " +
-         window + " 220 176 mousemove --window " + window + " 300 176 mouseup 1");
+  // 5000 typed into the buffer length's field (Ctrl+click makes it one), and Enter takes it.
+  Output("xdotool mousemove --window " + window + " 240 176 keydown ctrl click 1 keyup ctrl");
+  Output("xdotool type --window " + window + " 5000");
   Key(window, "Return");
   EXPECT_TRUE(logShown(ScreenshotWhen(window, "accepted.png", logShown)));
 
@@ -118,7 +119,22 @@ TEST_F(XvfbRun, ConfigurationWindowKeyboard) {
   const auto modeListOpen = [](const Image& i) { return i.Count(8, 38, 170, 76, false) > 3000; };
   click(90, 24);
   EXPECT_TRUE(modeListOpen(ScreenshotWhen(window, "modes.png", modeListOpen)));
-  Key(window, "Down Down Return");
+  // Two entries down: that one is highlighted, and no longer the chosen one as well.
+  const auto highlights = [](const Image& i) {
+    int bands = 0;
+    bool in = false;
+    for (int y = 38; y < 300; ++y) {
+      const bool blue = i.CountColour(8, y, 170, y + 1, 0x0078D7) > 100;
+      bands += blue && !in;
+      in = blue;
+    }
+    return bands;
+  };
+  Key(window, "Down Down");
+  EXPECT_EQ(highlights(ScreenshotWhen(window, "down.png",
+                                      [&](const Image& i) { return highlights(i) == 1; })),
+            1);
+  Key(window, "Return");
   EXPECT_FALSE(modeListOpen(
       ScreenshotWhen(window, "picked.png", [&](const Image& i) { return !modeListOpen(i); })));
   Key(window, "Return");
@@ -130,7 +146,23 @@ TEST_F(XvfbRun, ConfigurationWindowKeyboard) {
   const size_t at = kept.find("sound-buffer-ms = ");
   ASSERT_NE(at, std::string::npos) << kept;
   std::sscanf(kept.c_str() + at, "sound-buffer-ms = %u", &buffer);
-  EXPECT_GT(buffer, 250u) << "the slider followed the drag";
+  EXPECT_EQ(buffer, 500u) << "5000 typed: the most the field takes";
+}
+
+// With the desktop's text at 200 % the configuration window is drawn twice as large, as
+// far as the screen holds it, and the sound setup's choices are made in it as before.
+TEST_F(XvfbRun, ConfigurationWindowTakesTheDesktopsTextScale) {
+  WriteModule(dir_ / "vey.xm", 16);
+  Start({"--position", "16"}, {}, {"GDK_SCALE=2"});
+  const std::string window = WaitForWindow("BRKDEMOCFG");
+  ASSERT_FALSE(window.empty()) << ReadText(dir_ / "stderr.txt");
+  EXPECT_EQ(Geometry(window), "1024x535") << "1.7 times: the width of the screen";
+  // The log's two lines, in letters 1.7 times as tall, under the controls.
+  const Image shot = ScreenshotWhen(
+      window, "scaled.png", [](const Image& i) { return i.TextLines(8, 140, 400, 530) == 2; });
+  EXPECT_EQ(shot.TextLines(8, 140, 400, 530), 2);
+  Key(window, "Return");
+  EXPECT_EQ(Wait(), 0) << ReadText(dir_ / "stderr.txt");
 }
 
 // --go: the demo covers the screen and Alt+Enter makes it a window; Escape fades out,

@@ -3,6 +3,7 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -22,6 +23,7 @@ namespace orvik {
 namespace {
 
 constexpr int windowWidth = 600, windowHeight = 314;
+constexpr int setupBufferMs[2] = {10, 500};  // the buffer field's range
 const char* const setupTitle = "Sound setup";
 
 struct ConfigWindow {
@@ -40,6 +42,9 @@ struct ConfigWindow {
   // which misses moves while a button is held and runs ahead of the queued events.
   ImVec2 mouse{-FLT_MAX, -FLT_MAX};
   bool mouseDown[3] = {};
+  // The desktop's text scale: the window is this many times its 600 x 314 and everything
+  // in it drawn as large; the controls keep their places in the window's own units.
+  float scale = 1;
 } config;
 
 // The window's controls in their order for Tab, and the sound setup's last one.
@@ -115,13 +120,24 @@ bool DrawSetup(AudioSetup* edit, bool* accepted, bool closing) {
   bool closed = closing;
   ImGui::SetNextWindowPos(ImVec2(windowWidth / 2.0f, windowHeight / 2.0f), ImGuiCond_Always,
                           ImVec2(0.5f, 0.5f));
-  ImGui::SetNextWindowSize(ImVec2(380, 0));
+  // Wide enough for the fields and their labels whatever the face measures, so that no
+  // label and no part of the caption is cut off.
+  const ImGuiStyle& style = ImGui::GetStyle();
+  float labels = ImGui::CalcTextSize(setupTitle).x;
+  for (const char* label : {"Output device", "Mixing rate", "Interpolation", "Buffer length"})
+    labels = std::max(labels, ImGui::CalcTextSize(label).x);
+  const float width =
+      std::max(380.0f, 2 * style.WindowPadding.x + 230 + style.ItemInnerSpacing.x + labels);
+  ImGui::SetNextWindowSize(ImVec2(width, 0));
   if (!ImGui::BeginPopupModal(setupTitle, nullptr,
                               ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove))
     return true;
   DialogKeys* keys = &config.setupKeys;
   BeginDialogFrame(keys);
   ImGui::PushItemWidth(230);
+  char bufferFormat[32];
+  std::snprintf(bufferFormat, sizeof bufferFormat, "%%d ms (%d to %d)", setupBufferMs[0],
+                setupBufferMs[1]);
   const bool hasDevice = edit->device >= 0 && edit->device < int32_t(edit->devices.size());
   if (BeginListStop(keys, "Output device", hasDevice ? edit->devices[edit->device].c_str() : "",
                     230)) {
@@ -152,14 +168,17 @@ bool DrawSetup(AudioSetup* edit, bool* accepted, bool closing) {
   }
   int buffer = static_cast<int>(edit->bufferMs);
   BeforeStop(keys);
-  if (ImGui::SliderInt("Buffer length", &buffer, 10, 500, "%d ms")) edit->bufferMs = buffer;
+  // A value typed in (Ctrl+click) is held to the range the field shows.
+  if (ImGui::SliderInt("Buffer length", &buffer, setupBufferMs[0], setupBufferMs[1], bufferFormat,
+                       ImGuiSliderFlags_AlwaysClamp))
+    edit->bufferMs = uint32_t(std::clamp(buffer, setupBufferMs[0], setupBufferMs[1]));
   AfterStop(keys);
   BeforeStop(keys);
   ImGui::Checkbox("Stereo", &edit->stereo);
   AfterStop(keys);
   ImGui::PopItemWidth();
   ImGui::Spacing();
-  ImGui::SetCursorPosX(380 - 2 * 84 - 16);
+  ImGui::SetCursorPosX(width - 2 * 84 - 16);
   BeforeStop(keys);
   if (ImGui::Button("OK", ImVec2(80, 26))) closed = *accepted = true;
   ImGui::SetItemDefaultFocus();
@@ -187,6 +206,7 @@ bool Frame(const ConfigView& view, AudioSetup* dialog = nullptr, bool* accepted 
     if (config.mouse.x != -FLT_MAX) io.MousePos = config.mouse;
     for (int i = 0; i < 3; ++i) io.MouseDown[i] = config.mouseDown[i];
   }
+  io.DisplaySize = ImVec2(io.DisplaySize.x / config.scale, io.DisplaySize.y / config.scale);
   ImGui::NewFrame();
   BeginDialogFrame(&config.keys);
   ImGui::SetNextWindowPos(ImVec2(0, 0));
@@ -304,11 +324,12 @@ bool DialogKey(const SDL_Event& e, DialogKeys* keys) {
   return false;
 }
 
-// The mouse as SDL's events put it in the window.
+// The mouse as SDL's events put it in the window, in the controls' units.
 void TrackMouse(const SDL_Event& e) {
-  if (e.type == SDL_MOUSEMOTION) config.mouse = ImVec2(float(e.motion.x), float(e.motion.y));
+  const auto at = [](int x, int y) { return ImVec2(x / config.scale, y / config.scale); };
+  if (e.type == SDL_MOUSEMOTION) config.mouse = at(e.motion.x, e.motion.y);
   if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
-    config.mouse = ImVec2(float(e.button.x), float(e.button.y));
+    config.mouse = at(e.button.x, e.button.y);
     // SDL numbers the buttons left, middle, right; ImGui left, right, middle.
     const int button = e.button.button == SDL_BUTTON_LEFT     ? 0
                        : e.button.button == SDL_BUTTON_RIGHT  ? 1
@@ -364,22 +385,31 @@ void SdlConfigOpen(const ConfigView& view) {
   SDL_Rect screen{0, 0, 1024, 768};
   SDL_GetDisplayBounds(0, &screen);
   SdlHostWindowOpening(false);
-  config.window = SDL_CreateWindow(view.title.c_str(), screen.x + screen.w / 2 - 300,
-                                   screen.y + screen.h / 2 - 150, windowWidth, windowHeight,
+  config.window = SDL_CreateWindow(view.title.c_str(), 0, 0, windowWidth, windowHeight,
                                    SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (config.window) config.renderer = SdlCreateRenderer(config.window);
   if (!config.renderer) {
-    std::fprintf(stderr, "%s: cannot open the configuration window: %s\n", ProgramName(),
-                 SDL_GetError());
+    std::fprintf(stderr, "veyrun: cannot open the configuration window: %s\n", SDL_GetError());
     std::exit(1);
   }
+  const float pixelScale = SdlPixelScale(config.window, config.renderer);
+  // As large as the desktop's text asks, as far as the desktop holds it.
+  SDL_Rect usable = screen;
+  SDL_GetDisplayUsableBounds(0, &usable);
+  config.scale =
+      std::max(1.0f, std::min({SdlTextScale(config.window, pixelScale),
+                               float(usable.w) / windowWidth, float(usable.h) / windowHeight}));
+  const int w = int(windowWidth * config.scale), h = int(windowHeight * config.scale);
+  SDL_SetWindowSize(config.window, w, h);
+  SDL_SetWindowPosition(config.window, screen.x + (screen.w - w) / 2,
+                        screen.y + screen.h / 2 - h * 150 / windowHeight);
   SdlSetIcon(config.window);
   config.context = ImGui::CreateContext();
   ImGui::SetCurrentContext(config.context);
   ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
   ApplyClassicStyle();
   ImGui_ImplSDL2_InitForSDLRenderer(config.window);
-  SdlImGuiInit(config.renderer, 13, SdlPixelScale(config.window, config.renderer));
+  SdlImGuiInit(config.renderer, 13, pixelScale * config.scale);
   config.bitmap = SdlPictureTexture(config.renderer, DemoBitmap, DemoBitmapWidth, DemoBitmapHeight);
   config.view = view;
   config.firstFrame = true;

@@ -30,6 +30,7 @@ void BeginDialogFrame(DialogKeys* keys) {
   }
   keys->step = 0;
   keys->focused = -1;
+  if (!keys->listOpen) keys->highlighted = -1;
   keys->listOpen = false;
 }
 
@@ -58,9 +59,12 @@ bool BeginListStop(DialogKeys* keys, const char* label, const char* preview, flo
 int32_t ListEntries(DialogKeys* keys, const std::vector<std::string>& entries, int32_t selected) {
   keys->listOpen = true;
   int32_t chosen = -1, hovered = -1, focused = -1;
+  // The selected entry is drawn marked only while no other is highlighted: ImGui marks
+  // the one under the mouse or the arrow keys itself, in the same colour.
+  const int32_t marked = keys->highlighted >= 0 ? keys->highlighted : selected;
   for (int32_t i = 0; i < int32_t(entries.size()); ++i) {
     ImGui::PushID(i);
-    if (ImGui::Selectable(entries[i].c_str(), i == selected)) chosen = i;
+    if (ImGui::Selectable(entries[i].c_str(), i == marked)) chosen = i;
     if (i == selected) {
       ImGui::SetItemDefaultFocus();  // the arrow keys start from the chosen entry
       if (ImGui::IsWindowAppearing()) ImGui::SetScrollHereY();
@@ -69,6 +73,7 @@ int32_t ListEntries(DialogKeys* keys, const std::vector<std::string>& entries, i
     if (ImGui::IsItemFocused()) focused = i;
     ImGui::PopID();
   }
+  keys->highlighted = hovered >= 0 ? hovered : focused;
   if (keys->pick) chosen = hovered >= 0 ? hovered : focused >= 0 ? focused : selected;
   if (keys->pick || keys->close) ImGui::CloseCurrentPopup();
   keys->pick = keys->close = false;

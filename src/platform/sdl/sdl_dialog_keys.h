@@ -12,14 +12,15 @@
 namespace orvik {
 
 struct DialogKeys {
-  int32_t stops = 0;      // controls that take the focus, counted as this frame draws them
-  int32_t lastStops = 0;  // as many as the last frame drew
-  int32_t focused = -1;   // the one that had the focus in the last frame; -1: none
-  int32_t request = -1;   // the one to give it to in this frame
-  int32_t step = 0;       // +1 Tab, -1 Shift+Tab, for the next frame
-  bool listOpen = false;  // a list was open in the last frame
-  bool pick = false;      // Enter in the open list, for the next frame
-  bool close = false;     // Escape in the open list, for the next frame
+  int32_t stops = 0;         // controls that take the focus, counted as this frame draws them
+  int32_t lastStops = 0;     // as many as the last frame drew
+  int32_t focused = -1;      // the one that had the focus in the last frame; -1: none
+  int32_t request = -1;      // the one to give it to in this frame
+  int32_t step = 0;          // +1 Tab, -1 Shift+Tab, for the next frame
+  bool listOpen = false;     // a list was open in the last frame
+  int32_t highlighted = -1;  // its entry under the mouse or the arrow keys then; -1: none
+  bool pick = false;         // Enter in the open list, for the next frame
+  bool close = false;        // Escape in the open list, for the next frame
 };
 
 // At the start of each frame of the window.
@@ -30,8 +31,9 @@ void BeforeStop(DialogKeys* keys);
 void AfterStop(DialogKeys* keys);
 // A list that opens below its box (ImGui's combo) of that width, as a stop: as BeginCombo.
 bool BeginListStop(DialogKeys* keys, const char* label, const char* preview, float width);
-// The entries of a list inside BeginCombo and EndCombo, selected marked: the one chosen
-// in this frame (by the mouse, Space, or Enter on the highlighted one), or -1.
+// The entries of a list inside BeginCombo and EndCombo, one highlighted: the entry under
+// the mouse or the arrow keys, else the selected one. Returns the one chosen in this frame
+// (by the mouse, Space, or Enter on the highlighted one), or -1.
 int32_t ListEntries(DialogKeys* keys, const std::vector<std::string>& entries, int32_t selected);
 
 }  // namespace orvik
