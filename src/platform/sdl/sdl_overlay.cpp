@@ -110,9 +110,10 @@ Look LookNow(float width, float height, const std::string& view) {
 const char* const hintText = "F1: keys";
 const char* const pausedText = "Paused";
 
-TextSize Measure(const char* text) {
+// At the display's size, its lines broken at spaces to fit wrap (0: never broken).
+TextSize Measure(const char* text, float wrap = 0) {
   if (!*text) return {};
-  const ImVec2 size = ImGui::GetFont()->CalcTextSizeA(ImGui::GetFontSize(), FLT_MAX, 0, text);
+  const ImVec2 size = ImGui::GetFont()->CalcTextSizeA(ImGui::GetFontSize(), FLT_MAX, wrap, text);
   return {size.x, size.y};
 }
 
@@ -120,15 +121,16 @@ ImU32 White(float opacity, int level = 255) {
   return IM_COL32(level, level, level, int(255 * opacity));
 }
 
-// A dark box, and the text in it at the box's factor.
-void DrawBox(const OverlayBox& box, const std::string& text, float opacity) {
+// A dark box, and the text in it at the box's factor, broken as Measure broke it.
+void DrawBox(const OverlayBox& box, const std::string& text, float opacity, float wrap = 0) {
   if (box.w <= 0) return;
   ImDrawList* draw = ImGui::GetForegroundDrawList();
   draw->AddRectFilled(ImVec2(box.x, box.y), ImVec2(box.x + box.w, box.y + box.h),
                       IM_COL32(0, 0, 0, int(180 * opacity)), 4 * box.scale);
   if (!text.empty())
     draw->AddText(ImGui::GetFont(), ImGui::GetFontSize() * box.scale,
-                  ImVec2(box.TextX(), box.TextY()), White(opacity), text.c_str());
+                  ImVec2(box.TextX(), box.TextY()), White(opacity), text.c_str(), nullptr,
+                  wrap * box.scale);
 }
 
 void DrawTimeline(const OverlayLayout& l, const PlayInfo& i, const std::string& text,
@@ -265,21 +267,26 @@ void SdlOverlayDraw(float width, float height, const std::string& view) {
   io.DeltaTime = 1.0f / 30;
   ImGui::NewFrame();
   OverlayContent content;
-  if (look.noteAlpha > 0) content.note = Measure(look.note.c_str());
+  // In a small window the note and the information break their lines rather than shrink
+  // below this factor, where their words allow.
+  constexpr float smallest = 0.7f;
+  const float wrap =
+      (width - 2 * overlayMargin * overlay.unit) / smallest - 2 * overlayPadding * overlay.unit;
+  if (look.noteAlpha > 0) content.note = Measure(look.note.c_str(), wrap);
   if (look.paused) {
     content.paused = Measure(pausedText);
     content.paused.w += content.paused.h * 0.65f + overlayGap * overlay.unit;
   }
-  content.info = Measure(look.info.c_str());
+  content.info = Measure(look.info.c_str(), wrap);
   if (look.hintAlpha > 0) content.hint = Measure(hintText);
   content.timelineText = Measure(look.timeline.c_str());
   if (look.keys) MeasureKeys(&content.keyColumn, &content.doColumn);
   overlay.layout = LayOutOverlays(width, height, overlay.unit, content);
   const OverlayLayout& l = overlay.layout;
   const auto opacity = [](int alpha) { return float(alpha) / fadeSteps; };
-  DrawBox(l.note, look.note, opacity(look.noteAlpha));
+  DrawBox(l.note, look.note, opacity(look.noteAlpha), wrap);
   DrawPaused(l.paused);
-  DrawBox(l.info, look.info, 1);
+  DrawBox(l.info, look.info, 1, wrap);
   DrawBox(l.hint, hintText, opacity(look.hintAlpha));
   if (l.timeline.w > 0) DrawTimeline(l, overlay.info, look.timeline, opacity(look.timelineAlpha));
   if (look.keys) DrawKeys(l);
