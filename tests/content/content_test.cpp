@@ -112,6 +112,48 @@ TEST_F(DefaultContent, KeyedImagesUseExactlyTheKeyWhereTheyAreClear) {
   }
 }
 
+TEST_F(DefaultContent, CreditsLayersCoverEveryRowBelowTheSkyAndTheRoleWordsShareOneSize) {
+  // The credits fill the frame with white and copy the layers over it at any scroll
+  // offset: each frame row from the sky's end at 77 down must lie on a layer row that is
+  // opaque all across, or the white shows through.
+  constexpr uint32_t key = 0x00FF00FF;
+  struct Placed {
+    EntryId id;
+    int top;  // the frame row of the layer's first row
+  };
+  std::vector<std::pair<Image, int>> layers;
+  for (Placed placed : {Placed{EntryId::BackLayer, 94}, Placed{EntryId::MiddleLayer, 122},
+                        Placed{EntryId::FrontLayer, 77}}) {
+    layers.emplace_back(Load(placed.id), placed.top);
+  }
+  for (int y = 77; y < 200; ++y) {
+    bool covered = false;
+    for (const auto& [layer, top] : layers) {
+      if (y < top || y >= top + layer.height) continue;
+      bool opaque = true;
+      for (int x = 0; x < layer.width && opaque; ++x) opaque = layer.At(x, y - top) != key;
+      covered |= opaque;
+    }
+    EXPECT_TRUE(covered) << "frame row " << y;
+  }
+  // The four role words stand in one size: their ink is equally high.
+  int lowest = 1000, highest = 0;
+  for (EntryId id : {EntryId::Music, EntryId::Code, EntryId::Gfx, EntryId::Characters}) {
+    const Image word = Load(id);
+    int first = word.height, last = -1;
+    for (int y = 0; y < word.height; ++y) {
+      for (int x = 0; x < word.width; ++x) {
+        if (word.At(x, y) == key) continue;
+        first = std::min(first, y);
+        last = std::max(last, y);
+      }
+    }
+    lowest = std::min(lowest, last - first + 1);
+    highest = std::max(highest, last - first + 1);
+  }
+  EXPECT_LE(highest - lowest, 1) << "ink from " << lowest << " to " << highest << " rows high";
+}
+
 TEST_F(DefaultContent, AdditiveSpritesGlowOnBlackThatEndsAtTheirBorder) {
   // The particle, three rows high, is too small for a black frame of its own.
   for (const DemoEntry& entry : veyrun::demoEntries) {
