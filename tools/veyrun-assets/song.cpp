@@ -122,8 +122,8 @@ int32_t MixLevel(uint8_t instrument) {
 
 // Each position's level in the mix (64 leaves the volumes as written): the song's shape,
 // from the quiet intro through the credits' groove to the climax in the tunnel.
-constexpr int32_t positionLevels[18] = {56, 68, 68, 58, 58, 76, 84, 80, 80,
-                                        82, 72, 68, 74, 88, 80, 80, 80, 64};
+constexpr int32_t positionLevels[18] = {56, 68, 68, 54, 54, 76, 84, 80, 80,
+                                        82, 72, 68, 74, 72, 80, 80, 80, 64};
 
 struct Writer {
   XmPattern p;
@@ -587,13 +587,16 @@ XmPattern Position(int32_t pos) {
       w.SlideDown(ChBell, 48, 63, 0x02);
       w.Fill(56, 63, 54);
       break;
-    case 9:  // the spore: bare and bright, a pulsing bass, sixteenths and chip arpeggios,
-             // the chords swelling in only for the last bar
-      w.Drums(DrumStyle::Sixteenth, 0, 2, 56);
+    case 9:  // the spore: bare and bright, a pulsing bass and chip arpeggios over hats;
+             // the snare comes back, and the chords swell in for the last bar
+      for (int32_t r = 0; r < 2 * Bar; ++r) w.Put(r, ChHat, Note("C4"), ClosedHat, r % 2 ? 20 : 34);
+      w.Drums(DrumStyle::Sixteenth, 2, 2, 56);
       w.Drums(DrumStyle::Four, 3, 3);
       w.BassLine("F G Am Am", BassStyle::Pulse, 44);
       w.Pads("F G Am Am", 26, Pad, 3, 3, true);
       w.ChipArpeggio("F G Am Am", 26, 2, true);
+      // No kick until the fill: the low end comes back with the theme's hit.
+      for (int32_t r = 0; r < 52; ++r) w.At(r, ChKick) = XmNote{};
       w.Put(44, ChFx, Note("C4"), Riser, 50);
       w.Fill(52, 63, 62);
       break;
