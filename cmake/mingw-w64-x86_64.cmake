@@ -34,7 +34,17 @@ if(VEYRUN_WINDOWS_DEPS)
   set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 endif()
 
+# The same programs from any checkout, build folder and cache of the libraries: the compilers
+# record the tree, the build folder (often inside it, so named after it) and the libraries'
+# prefix under fixed names, and the linker writes no time into the programs.
+set(prefix_maps "-ffile-prefix-map=${CMAKE_SOURCE_DIR}=/veyrun")
+string(APPEND prefix_maps " -ffile-prefix-map=${CMAKE_BINARY_DIR}=/veyrun-build")
+if(VEYRUN_WINDOWS_DEPS)
+  string(APPEND prefix_maps " -ffile-prefix-map=${VEYRUN_WINDOWS_DEPS}=/veyrun-deps")
+endif()
+set(CMAKE_C_FLAGS_INIT ${prefix_maps})
+set(CMAKE_CXX_FLAGS_INIT ${prefix_maps})
 # The C and C++ runtimes and the thread library inside the programs.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp")
 # The libraries are static: link what they need in turn (libpng's zlib).
 set(PKG_CONFIG_ARGN --static)

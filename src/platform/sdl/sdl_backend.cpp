@@ -91,6 +91,9 @@ bool OpenSdlBackend(const BackendOptions& options) {
   // SDL would turn it into a close event that nobody reads while loading.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SdlQuietSystemLibraries();
+  // On Windows, as on the other HiDPI desktops: window sizes in the display's points and
+  // renderers in its pixels, so the windows come up at the display's scale and sharp.
+  SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");
   if (SDL_Init(0) != 0 || !StartVideo()) {
     SDL_Quit();
     return false;

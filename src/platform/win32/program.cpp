@@ -8,6 +8,7 @@
 #include <shellapi.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/win32/wide_text.h"
@@ -32,6 +33,21 @@ void ArgumentsInUtf8(int* argc, char*** argv) {
   *argv = pointers.data();
 }
 
+// The console's output code page as the program found it, given back at its end, since the
+// console outlives the program and the prompt's next programs would print in UTF-8.
+UINT foundCodePage = 0;
+
+void RestoreCodePage() {
+  SetConsoleOutputCP(foundCodePage);
+}
+
+// Ctrl+C, Ctrl+Break or the console's close box, when nothing else handles it, ends the
+// program without its exit functions: the code page is given back first.
+BOOL WINAPI RestoreCodePageOnEnd(DWORD) {
+  RestoreCodePage();
+  return FALSE;
+}
+
 void AllowEscapes(DWORD stream) {
   const HANDLE handle = GetStdHandle(stream);
   DWORD mode = 0;
@@ -50,7 +66,12 @@ void StartProgram(int* argc, char*** argv) {
     FreeConsole();
     return;
   }
-  SetConsoleOutputCP(CP_UTF8);
+  foundCodePage = GetConsoleOutputCP();
+  if (foundCodePage != 0 && foundCodePage != CP_UTF8) {
+    SetConsoleOutputCP(CP_UTF8);
+    std::atexit(RestoreCodePage);
+    SetConsoleCtrlHandler(RestoreCodePageOnEnd, TRUE);
+  }
   AllowEscapes(STD_OUTPUT_HANDLE);
   AllowEscapes(STD_ERROR_HANDLE);
 }
