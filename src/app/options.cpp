@@ -9,6 +9,7 @@
 
 #include "app/app.h"
 #include "music/music.h"
+#include "platform/host_paths.h"
 #include "platform/program.h"
 #include "platform/viewer_keys.h"
 
@@ -308,8 +309,9 @@ static std::string UsageTemplate(const DemoProgram& program) {
          KeyLines() +
          "\n"
          "Remembered choices: a run with windows that ends well keeps the display mode, Use MMX,\n"
-         "the sound setup, the scaling, the filter, the window's size and full screen in\n"
-         "$XDG_CONFIG_HOME/{name}/{name}.conf (else ~/.config/{name}/{name}.conf) and offers them\n"
+         "the sound setup, the scaling, the filter, the window's size and full screen in\n" +
+         ConfigFilePlace() +
+         " and offers them\n"
          "again at the next start; options given on the command line come first.\n"
          "\n"
          "Capture: the demo runs headless on a virtual clock, every tick (33 ms) drawn, the sound\n"

@@ -68,6 +68,14 @@ std::string ConfigFilePath() {
   return config.empty() ? "" : (config / name / (name + ".conf")).string();
 }
 
+const char* ConfigFilePlace() {
+#if defined(_WIN32)
+  return "%APPDATA%\\{name}\\{name}.conf";
+#else
+  return "$XDG_CONFIG_HOME/{name}/{name}.conf (else ~/.config/{name}/{name}.conf)";
+#endif
+}
+
 std::string PicturesDirFromUserDirs(const std::string& text, const std::string& home) {
   std::istringstream lines(text);
   std::string found;

@@ -13,6 +13,8 @@ std::string InterfaceFontFile();
 // The file the viewer's remembered choices live in: NAME/NAME.conf, by the program's name,
 // under $XDG_CONFIG_HOME, else ~/.config (%APPDATA% on Windows); empty without either.
 std::string ConfigFilePath();
+// Where ConfigFilePath() lies, as the help text names it, "{name}" for the program's name.
+const char* ConfigFilePlace();
 // The folder the viewer's pictures go in: XDG_PICTURES_DIR of user-dirs.dirs under
 // $XDG_CONFIG_HOME (else ~/.config), else ~/Pictures; on Windows the Pictures known
 // folder. Empty when the host has none.

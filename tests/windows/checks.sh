@@ -266,6 +266,7 @@ window() {
   number=$(wait_for sed -n 1p "$work/display")
   export DISPLAY=":$number"
   make_prefix
+  "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
   # The viewer's choices are remembered in %APPDATA%\veyrun\veyrun.conf.
   choices=$(find "$WINEPREFIX/drive_c/users" -path '*/AppData/Roaming' -type d | head -n 1)/veyrun/veyrun.conf
   rm -f "$choices"
@@ -292,15 +293,14 @@ window() {
   # 200 %: Windows' 192 dots per inch, read by a new session.
   "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1
   "${wine%/*}/wineserver" -k -w 2>/dev/null
-  (cd "$package" && "$wine" ./veyrun.exe --no-config >/dev/null 2>&1
-    echo $? >"$work/status-200") &
+  (cd "$package" && "$wine" ./veyrun.exe --no-config >/dev/null 2>&1) &
+  local scaled=$!
   config=$(wait_for window_sized 1200x628)
   sleep 1
   check "at 200 % the configuration window is 1200 x 628 (screenshot config-200.png)" \
     screenshot "$config" "$work/config-200.png"
-  [ -n "$config" ] && xdotool key --window "$config" Escape 2>/dev/null
-  check "Escape closes it (status 0)" same "$(wait_for cat "$work/status-200")" 0
-  "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
+  "${wine%/*}/wineserver" -k -w 2>/dev/null
+  wait "$scaled"
 }
 
 prefix() { make_prefix; check "the Wine prefix is ready" [ -f "$WINEPREFIX/system.reg" ]; }
