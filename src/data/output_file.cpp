@@ -116,7 +116,7 @@ bool OutputFileOpen(OutputFile* out, const std::string& target, LinkTarget links
   const std::string prefix = TemporaryPrefix(resolved.filename().string());
   SweepStale(folder, prefix);
   for (int attempt = 0; attempt < NameAttempts; ++attempt) {
-    const std::string name = (folder / TemporaryName(prefix)).string();
+    const std::string name = (folder / Utf8Path(TemporaryName(prefix))).string();
     // Made new, never an existing file or a link planted under that name.
     out->stream = OpenNewFile(name);
     if (out->stream) {
@@ -188,7 +188,7 @@ bool MakeTemporaryFolder(const std::string& folder, std::string* made) {
   SweepStale(inside, prefix);
   std::error_code ec;
   for (int attempt = 0; attempt < NameAttempts; ++attempt) {
-    const fs::path path = inside / TemporaryName(prefix);
+    const fs::path path = inside / Utf8Path(TemporaryName(prefix));
     if (fs::create_directory(path, ec)) {
       *made = path.string();
       return true;

@@ -127,7 +127,7 @@ std::string PicturesFolder() {
 std::string ScreenshotFolder(const std::string& chosen) {
   if (!chosen.empty()) return chosen;
   const std::string pictures = PicturesFolder();
-  return pictures.empty() ? "" : (fs::path(pictures) / ProgramName()).string();
+  return pictures.empty() ? "" : (Utf8Path(pictures) / ProgramName()).string();
 }
 
 }  // namespace orvik
