@@ -22,14 +22,14 @@ std::string Refused(const OptionUse& use, const char* why) {
   return std::string(use.name) + " '" + use.value + "': " + why;
 }
 
-// The value as a decimal whole number from low to high and nothing else; why not, or
-// nothing.
+// The value as a decimal whole number from low to high and nothing else (no blank, no
+// sign); why not, or nothing.
 std::string WholeNumber(const OptionUse& use, long low, long high, const char* why, long* number) {
   char* end = nullptr;
   errno = 0;
   *number = std::strtol(use.value.c_str(), &end, 10);
-  const bool good =
-      !use.value.empty() && *end == '\0' && errno == 0 && *number >= low && *number <= high;
+  const bool good = !use.value.empty() && use.value[0] >= '0' && use.value[0] <= '9' &&
+                    *end == '\0' && errno == 0 && *number >= low && *number <= high;
   return good ? "" : Refused(use, why);
 }
 
@@ -345,6 +345,8 @@ ProgramOptions ParseOptions(int argc, char** argv, const DemoProgram& program,
     if (entry->argument != nullptr) {
       if (i + 1 >= argc) BadOption(program, name + " needs a value");
       use.value = argv[++i];
+      // An empty value names nothing: a file or folder of no name, no mode, no number.
+      if (use.value.empty()) BadOption(program, name + " needs a value, not an empty one");
     }
     const std::string error = entry->apply(use, &options);
     if (!error.empty()) BadOption(program, error);

@@ -177,7 +177,7 @@ void StartOutputs() {
   capture.rate = SoundMixRate();
   if (capture.rate == 0) Fail("the sound kit is not rendering for the capture");
   if (!capture.options.framesDir.empty() &&
-      !MakeTemporaryFolder(capture.options.framesDir, &capture.framesTemp))
+      !MakeTemporaryFolder(capture.options.framesDir, "frames", &capture.framesTemp))
     Fail(DataError());
   // Binary: the same bytes on every system, so that two runs' files compare equal.
   if (!capture.options.hashesFile.empty())

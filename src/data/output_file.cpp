@@ -20,7 +20,6 @@ constexpr int NameAttempts = 100;
 // A temporary whose writer no longer runs is swept only once it has been left alone this
 // long, in case the folder is shared with another machine, whose processes we cannot see.
 constexpr auto StaleAfter = std::chrono::minutes(1);
-const char FramesName[] = "frames";
 
 // Of a longer name the temporary takes only this many bytes, so that it fits in the 255
 // that file systems allow a name, with the rest of the temporary's name.
@@ -182,9 +181,9 @@ bool OutputFileFinish(OutputFile* out, bool complete) {
   return false;
 }
 
-bool MakeTemporaryFolder(const std::string& folder, std::string* made) {
+bool MakeTemporaryFolder(const std::string& folder, const std::string& name, std::string* made) {
   const fs::path inside = Utf8Path(folder);
-  const std::string prefix = TemporaryPrefix(FramesName);
+  const std::string prefix = TemporaryPrefix(name);
   SweepStale(inside, prefix);
   std::error_code ec;
   for (int attempt = 0; attempt < NameAttempts; ++attempt) {

@@ -38,8 +38,8 @@ void OutputFileDiscard(OutputFile* out);
 // a DataError(), when the target was not replaced.
 bool OutputFileFinish(OutputFile* out, bool complete);
 
-// A new folder inside `folder` for the files of an output made of many, named so that a later
-// run sweeps it when this one was killed. False, with a DataError().
-bool MakeTemporaryFolder(const std::string& folder, std::string* made);
+// A new folder inside `folder` for the files of an output made of many (named after `name`),
+// named so that a later run sweeps it when this one was killed. False, with a DataError().
+bool MakeTemporaryFolder(const std::string& folder, const std::string& name, std::string* made);
 
 }  // namespace orvik

@@ -10,7 +10,8 @@ namespace orvik {
 
 // Called first thing in main(). On Windows: the arguments in UTF-8 from the wide command
 // line, the console set for UTF-8 text and terminal escapes, and no console window when
-// the program was started from the desktop. Nothing on POSIX systems.
+// the program was started from the desktop. On Linux: every process forked from the program
+// (such as SDL's message boxes) is ended with it, even by SIGKILL.
 void StartProgram(int* argc, char*** argv);
 
 // The program's name, which begins its messages on standard error and names the files it

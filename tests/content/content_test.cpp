@@ -298,6 +298,8 @@ TEST(DefaultModule, NeverClips) {
   EXPECT_LT(peak, 32767);
 }
 
+// Every run gives the same bytes, two runs into one folder at once among them: each writes
+// under names of its own.
 TEST(ContentGenerator, GivesTheSameBytesOnEveryRun) {
   namespace fs = std::filesystem;
   const ScratchDir scratch;
@@ -305,8 +307,11 @@ TEST(ContentGenerator, GivesTheSameBytesOnEveryRun) {
   const std::string tool = VEYRUN_ASSETS_TOOL;
   for (const char* run : {"a", "b"}) {
     const std::string out = (base / run).string();
-    const std::string command =
+    const std::string one =
         "\"" + tool + "\" \"" + out + "\" --resources \"" + out + "/resources.cpp\" > /dev/null";
+    // b: two at once, both of which must succeed.
+    const std::string command =
+        run[0] == 'a' ? one : one + " & first=$!; " + one + " && wait $first";
     ASSERT_EQ(std::system(command.c_str()), 0);
   }
   for (const char* file : {"vey.dat", "vey.xm", "resources.cpp"}) {

@@ -333,6 +333,14 @@ TEST_F(EndToEnd, BadOptionsStartNothing) {
       {"--loop", "--hashes", "hashes.txt"},
       {"--screenshot-dir", "vey.xm"},  // a file, not a folder
       {"--screenshot-dir", ""},
+      {"--position", " 5"},
+      {"--position", "+5"},
+      {"--capture", ""},
+      {"--hashes", ""},
+      {"--wav", ""},
+      {"--frames", ""},
+      {"--sync-log", ""},
+      {"--data", ""},
   };
   for (auto args : cases) {
     args.insert(args.begin(), {"--frames", "frames"});

@@ -166,6 +166,7 @@ class XvfbRun : public ::testing::Test {
   }
   int Wait() { return child_->Wait(); }
   bool Running() { return child_ && child_->Running(); }
+  pid_t Pid() const { return child_ ? child_->Pid() : -1; }
 
   // Polls for something to appear while the program still runs; empty on a time-out.
   template <typename Probe>

@@ -344,6 +344,37 @@ TEST_F(XvfbRun, ClosingEitherWindowEndsAtOnceWithStatusZero) {
   }
 }
 
+// A message box is shown by a process of its own: a signal that ends the program, even
+// SIGKILL, ends the box with it, and none is left on the screen.
+TEST_F(XvfbRun, TheMessageBoxEndsWithTheProgram) {
+  fs::remove(dir_ / "vey.dat");
+  for (const int signal : {SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(strsignal(signal));
+    Start({"--go"});
+    ASSERT_FALSE(WaitForCaption("Error").empty()) << ReadText(dir_ / "stderr.txt");
+    const pid_t program = Pid();
+    std::vector<pid_t> boxes;
+    std::istringstream children(ReadText("/proc/" + std::to_string(program) + "/task/" +
+                                         std::to_string(program) + "/children"));
+    for (pid_t box; children >> box;) boxes.push_back(box);
+    ASSERT_FALSE(boxes.empty()) << "the box is a child process";
+    kill(program, signal);
+    Wait();
+    // Ended: gone, or a zombie left for whoever reaps orphans here.
+    auto runs = [](pid_t box) {
+      const std::string stat = ReadText("/proc/" + std::to_string(box) + "/stat");
+      const size_t state = stat.rfind(')');
+      return state != std::string::npos && stat.substr(state + 2, 1) != "Z";
+    };
+    for (const pid_t box : boxes) {
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (runs(box) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      EXPECT_FALSE(runs(box)) << "box process " << box << " still runs";
+    }
+  }
+}
+
 // Where SDL cannot draw a message box, the program draws its own: the system's text, then
 // why, also on standard error. Some desktops have no core fonts at all; this server has
 // only its own two, too few for SDL's message boxes.

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "data/data.h"
+#include "data/output_file.h"
 #include "spore_mesh.h"
 
 namespace veyrun {
@@ -36,13 +37,23 @@ bool WriteSporeMesh(const std::string& folder, const std::string& obj, std::stri
 
 bool WriteLibrary(const std::vector<Asset>& images, const std::string& path, std::string* error) {
   namespace fs = std::filesystem;
-  const std::string folder = path + ".parts", temporary = path + ".tmp";
-  std::error_code ec;
-  fs::remove_all(folder, ec);
-  if (!fs::create_directories(folder, ec)) {
-    *error = "cannot create the folder " + folder + ": " + ec.message();
+  // The entries' files and the new library under names of their own, so that two runs into
+  // one folder never meet.
+  const fs::path target(path);
+  std::string folder;
+  orvik::OutputFile out;
+  if (!orvik::MakeTemporaryFolder(target.parent_path().string(), target.filename().string(),
+                                  &folder) ||
+      !orvik::OutputFileOpen(&out, path, orvik::LinkTarget::Follow)) {
+    *error = orvik::DataError();
+    std::error_code ec;
+    if (!folder.empty()) fs::remove_all(folder, ec);
     return false;
   }
+  std::fclose(out.stream);
+  out.stream = nullptr;
+  const std::string temporary = out.temporary;
+  std::error_code ec;
   // The entries in the table's order: the pictures as MakeImages gives them, the mesh
   // where the table places it.
   std::vector<std::string> entries;
@@ -79,16 +90,10 @@ bool WriteLibrary(const std::vector<Asset>& images, const std::string& path, std
     }
     orvik::LibraryClose(&library);
   }
-  if (ok) {
-    fs::rename(temporary, path, ec);
-    if (ec) {
-      *error = "cannot replace " + path + ": " + ec.message();
-      ok = false;
-    }
-  }
   fs::remove_all(folder, ec);
-  if (!ok) fs::remove(temporary, ec);
-  return ok;
+  if (orvik::OutputFileFinish(&out, ok)) return true;
+  if (ok) *error = orvik::DataError();
+  return false;
 }
 
 }  // namespace veyrun

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "assets.h"
+#include "data/data.h"
+#include "data/output_file.h"
 #include "library_writer.h"
 #include "resources_writer.h"
 #include "sheet.h"
@@ -19,13 +21,19 @@
 
 namespace {
 
+// Written beside its place under a name of its own, so that two runs never meet.
 bool WriteModule(const std::string& path, std::string* error) {
-  const std::string temporary = path + ".tmp";
-  if (!orvik::SaveXm(veyrun::MakeSong(), temporary.c_str(), error)) return false;
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) *error = "cannot replace " + path + ": " + ec.message();
-  return !ec;
+  orvik::OutputFile out;
+  if (!orvik::OutputFileOpen(&out, path, orvik::LinkTarget::Follow)) {
+    *error = orvik::DataError();
+    return false;
+  }
+  std::fclose(out.stream);
+  out.stream = nullptr;
+  const bool saved = orvik::SaveXm(veyrun::MakeSong(), out.temporary.c_str(), error);
+  if (orvik::OutputFileFinish(&out, saved)) return true;
+  if (saved) *error = orvik::DataError();
+  return false;
 }
 
 bool Generate(const std::string& outDir, const std::string& sheet, const std::string& resources,

@@ -1,10 +1,39 @@
 #include "platform/program.h"
 
+#if defined(__linux__)
+#include <pthread.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+#endif
+
 namespace orvik {
+
+namespace {
+
+#if defined(__linux__)
+pid_t forkingProcess = 0;
+
+void BeforeFork() {
+  forkingProcess = getpid();
+}
+
+// A process that a library forks (SDL shows its message boxes from one) ends with the
+// program, however the program ends: a box left on the screen would answer to no one.
+void InForkedChild() {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != forkingProcess) _exit(1);  // the program ended before the line above
+}
+#endif
+
+}  // namespace
 
 void StartProgram(int* argc, char*** argv) {
   (void)argc;
   (void)argv;
+#if defined(__linux__)
+  pthread_atfork(BeforeFork, nullptr, InForkedChild);
+#endif
 }
 
 std::FILE* OpenNewFile(const std::string& name) {
