@@ -4,13 +4,17 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/host_files.h"
+
 namespace orvik {
 
 bool ReadModuleFile(const char* fileName, std::vector<uint8_t>* bytes, std::string* error) {
   const std::string name = fileName ? fileName : "(no name)";
-  std::FILE* file = fileName ? std::fopen(fileName, "rb") : nullptr;
+  // Only a regular file: a pipe with no writer would hold the start for ever.
+  std::string why;
+  std::FILE* file = fileName ? OpenRegularFile(fileName, "rb", &why) : nullptr;
   if (!file) {
-    *error = name + ": cannot open" + (fileName ? std::string(": ") + std::strerror(errno) : "");
+    *error = name + ": cannot open" + (fileName ? ": " + why : "");
     return false;
   }
   bytes->clear();

@@ -150,8 +150,8 @@ TEST_F(EndToEnd, UnreadableModuleEndsBeforeTheLibraryIsOpened) {
   fs::create_directory(dir_ / "vey.xm");
   const RunResult folder = Run({});
   EXPECT_EQ(folder.status, 1);
-  EXPECT_EQ(folder.err, "veyrun: vey.xm: cannot read: Is a directory" + InFolder() +
-                            "\nError loading module!\n");
+  EXPECT_EQ(folder.err,
+            "veyrun: vey.xm: cannot open: is a folder" + InFolder() + "\nError loading module!\n");
   EXPECT_EQ(Lines(folder.out), log);
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cmath>
@@ -251,16 +252,20 @@ TEST(SoundKit, CutOffModulesAreRefusedInEveryLayout) {
   std::remove(path.c_str());
 }
 
-// A folder, an endless device or a file longer than any module holds: refused with the
-// reason, never read without end.
+// A folder, an endless device, a pipe with no writer or a file longer than any module
+// holds: refused with the reason, never read without end nor waited on.
 TEST(SoundKit, ModuleFilesThatCannotBeReadWholeAreRefused) {
   const std::string folder = testing::TempDir() + "folder.xm",
-                    huge = testing::TempDir() + "huge.xm";
+                    huge = testing::TempDir() + "huge.xm", pipe = testing::TempDir() + "pipe.xm";
   std::filesystem::create_directory(folder);
+  std::filesystem::remove(pipe);
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   std::ofstream(huge, std::ios::binary).write("Extended Module: ", 17);
   std::filesystem::resize_file(huge, MaxModuleBytes + 1);
-  const std::pair<std::string, const char*> cases[] = {
-      {folder, "Is a directory"}, {"/dev/zero", "longer than 64 MB"}, {huge, "longer than 64 MB"}};
+  const std::pair<std::string, const char*> cases[] = {{folder, "is a folder"},
+                                                       {"/dev/zero", "is a device"},
+                                                       {pipe, "is a named pipe"},
+                                                       {huge, "longer than 64 MB"}};
   SoundStartup();
   for (const auto& [path, reason] : cases) {
     SCOPED_TRACE(path);
@@ -270,6 +275,7 @@ TEST(SoundKit, ModuleFilesThatCannotBeReadWholeAreRefused) {
   }
   std::filesystem::remove(folder);
   std::filesystem::remove(huge);
+  std::filesystem::remove(pipe);
 }
 
 TEST(SoundKit, MissingOrBrokenModulesGiveNull) {
