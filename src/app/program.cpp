@@ -137,27 +137,11 @@ int RunProgram(int argc, char** argv, const DemoProgram& program) {
       return 1;
     }
   }
-  // Files and folders are made only once every option has been read and found good,
-  // and none is left behind when one of them cannot be made.
   if (!options.capture.framesDir.empty()) {
     std::error_code error;
-    const std::filesystem::path frames = Utf8Path(options.capture.framesDir);
-    options.capture.framesDirMade = !std::filesystem::exists(frames, error);
-    std::filesystem::create_directories(frames, error);
-    if (error || !std::filesystem::is_directory(frames, error)) {
-      BadOption(program, "--frames " + options.capture.framesDir + ": cannot make the folder");
-    }
+    options.capture.framesDirMade =
+        !std::filesystem::exists(Utf8Path(options.capture.framesDir), error);
     options.capture.framesDir = AbsoluteName(options.capture.framesDir);
-  }
-  if (!options.syncLog.empty()) {
-    std::string error;
-    if (!SyncLogOpen(options.syncLog, &error)) {
-      std::error_code ignored;
-      if (options.capture.framesDirMade)
-        std::filesystem::remove(Utf8Path(options.capture.framesDir), ignored);
-      std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
-      return 1;
-    }
   }
   std::string lookedIn = AbsoluteName(options.dataDir) + ", the folder given with --data";
   if (options.dataDir.empty()) options.dataDir = FindDataFolder(program, &lookedIn);
@@ -186,6 +170,27 @@ int RunProgram(int argc, char** argv, const DemoProgram& program) {
       choicesPath.clear();
     }
     processEndHook = EndRun;  // the viewer may end the run at any time
+  }
+  // Files and folders are made only once every option has been read and found good, and
+  // the backend (which takes the stop signals of a run without windows) is open; none is
+  // left behind when one of them cannot be made.
+  if (!options.capture.framesDir.empty()) {
+    std::error_code error;
+    const std::filesystem::path frames = Utf8Path(options.capture.framesDir);
+    std::filesystem::create_directories(frames, error);
+    if (error || !std::filesystem::is_directory(frames, error)) {
+      BadOption(program, "--frames " + options.capture.framesDir + ": cannot make the folder");
+    }
+  }
+  if (!options.syncLog.empty()) {
+    std::string error;
+    if (!SyncLogOpen(options.syncLog, &error)) {
+      std::error_code ignored;
+      if (options.capture.framesDirMade)
+        std::filesystem::remove(Utf8Path(options.capture.framesDir), ignored);
+      std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
+      return 1;
+    }
   }
 
   const int32_t status = RunDemo(program.demo, options.driver);

@@ -11,7 +11,7 @@ namespace orvik {
 
 namespace {
 
-// SIGINT, SIGTERM and SIGHUP since the demo window opened; the handler may run on any thread.
+// SIGINT, SIGTERM and SIGHUP since the backend opened; the handler may run on any thread.
 std::atomic<uint32_t> interrupts{0};
 static_assert(std::atomic<uint32_t>::is_always_lock_free, "the count is set in a signal handler");
 
@@ -54,11 +54,7 @@ class HeadlessHost : public Host {
   void ConfigClose() override {}
   void AudioSetupDialog(AudioSetup*) override {}
 
-  // The handler stays to the end of the process, through the clean-up after the demo.
-  bool DemoOpen(std::string*) override {
-    CatchStopSignals(OnInterrupt);
-    return true;
-  }
+  bool DemoOpen(std::string*) override { return true; }
   // Each new interrupt is the Escape key.
   HostMessage DemoPeek() override {
     const uint32_t now = interrupts.load();
@@ -98,6 +94,9 @@ void OpenHeadlessBackend(const BackendOptions& options, std::unique_ptr<ScreenSi
   // No sound by design: the silent device keeps the song in real time, and no device can fail.
   audioOutput = SilentOutput();
   hostClock = clock;
+  // From here to the end of the process, through the clean-up after the demo: a stop signal
+  // that comes while the outputs are made, or the data load, ends the run in order too.
+  CatchStopSignals(OnInterrupt);
 }
 
 void OpenHeadlessBackend(const BackendOptions& options) {

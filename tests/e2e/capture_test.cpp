@@ -2,6 +2,7 @@
 // video, hashes that agree between runs and outputs, and failures that leave nothing.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -39,11 +40,12 @@ uint64_t SamplesOf(uint64_t frames) {
   return (frames * 44100 * 33 + 500) / 1000;
 }
 
-// When and how a run is interrupted: SIGINT, `count` times a few milliseconds apart, once
-// `when` is true.
+// When and how a run is interrupted: the signal, `count` times a few milliseconds apart,
+// once `when` is true.
 struct Interrupt {
   std::function<bool()> when;
   int count = 1;
+  int signal = SIGINT;
 };
 
 class Capture : public ::testing::Test {
@@ -67,7 +69,7 @@ class Capture : public ::testing::Test {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       for (int i = 0; i < interrupt.count; ++i) {
         if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(3));
-        program.Interrupt();
+        if (program.Running()) kill(program.Pid(), interrupt.signal);
       }
     }
     Outcome run;
@@ -342,6 +344,50 @@ TEST_F(Capture, DevicesAreWrittenIntoNotReplaced) {
   EXPECT_EQ(folder.status, 1);
   EXPECT_NE(folder.err.find("a folder, not a file"), std::string::npos) << folder.err;
   EXPECT_EQ(Files(), std::set<std::string>{});
+}
+
+// Every stop signal ends a capture as an interrupt does, at any moment from its start:
+// status 1 (or, before the program takes them, the signal's own end) and nothing left.
+TEST_F(Capture, StopSignalsLeaveNothingBehind) {
+  const std::vector<std::string> args = {"--hashes", "h.txt",  "--wav",      "a.wav",
+                                         "--frames", "frames", "--sync-log", "sync.txt"};
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    const Outcome run = Start(args, "", {Holds("sync.txt", 2000), 1, signal});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(Files(), std::set<std::string>{});
+  }
+  for (const int ms : {0, 5, 10, 20, 30, 60}) {
+    SCOPED_TRACE(std::to_string(ms) + " ms in");
+    const auto at = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    const Outcome run =
+        Start(args, "", {[at] { return std::chrono::steady_clock::now() >= at; }, 1, SIGINT});
+    EXPECT_NE(run.status, 0) << run.err;
+    EXPECT_EQ(Files(), std::set<std::string>{});
+  }
+}
+
+// A named pipe is written into once the capture is complete, never replaced; with no reader
+// the wait for one ends at a signal.
+TEST_F(Capture, APipeIsWrittenIntoAndItsWaitEndsAtASignal) {
+  ASSERT_EQ(mkfifo((dir_ / "sound.pipe").c_str(), 0600), 0);
+  std::string wav;
+  std::thread reader([&] { wav = ReadText(dir_ / "sound.pipe"); });
+  const Outcome read = Start({"--position", "16", "--wav", "sound.pipe", "--quiet"});
+  reader.join();
+  EXPECT_EQ(read.status, 0) << read.err;
+  EXPECT_EQ(wav.substr(0, 4), "RIFF");
+  EXPECT_TRUE(fs::is_fifo(dir_ / "sound.pipe"));
+
+  // Stopped while it waits for a reader, or earlier in a slow build: the same end either way.
+  const auto at = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  const Outcome unread =
+      Start({"--position", "16", "--wav", "sound.pipe", "--quiet"}, "",
+            {[at] { return std::chrono::steady_clock::now() >= at; }, 1, SIGTERM},
+            std::chrono::seconds(30));
+  EXPECT_EQ(unread.status, 1) << unread.err;
+  EXPECT_TRUE(fs::is_fifo(dir_ / "sound.pipe"));
+  EXPECT_EQ(Files(), std::set<std::string>{"sound.pipe"});
 }
 
 TEST_F(Capture, BadCaptureOptionsStartNothing) {
