@@ -122,8 +122,8 @@ int32_t MixLevel(uint8_t instrument) {
 
 // Each position's level in the mix (64 leaves the volumes as written): the song's shape,
 // from the quiet intro through the credits' groove to the climax in the tunnel.
-constexpr int32_t positionLevels[18] = {56, 68, 68, 54, 54, 76, 84, 80, 80,
-                                        82, 72, 68, 74, 72, 80, 80, 80, 64};
+constexpr int32_t positionLevels[18] = {56, 68, 68, 54, 54, 76, 84, 78, 78,
+                                        82, 68, 72, 74, 72, 80, 80, 80, 64};
 
 struct Writer {
   XmPattern p;
@@ -611,9 +611,9 @@ XmPattern Position(int32_t pos) {
       break;
     case 11:  // the tunnel comes in: the climax, the answer over new chords and stabs
       w.Hit(0, "Dm");
-      w.Drums(DrumStyle::Break);
+      w.Drums(DrumStyle::Break, 0, 3, 50);
       w.BassLine("Dm G C E", BassStyle::Sync, 54);
-      w.Pads("Dm G C E", 28);
+      w.Pads("Dm G C E", 36);
       w.Stabs("Dm G C E", 34, {2, 6, 10, 14});
       w.ChipArpeggio("Dm G C E", 18, 2, true);
       w.Melody(ChLead, Lead, 62, answer);
