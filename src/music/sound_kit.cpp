@@ -34,7 +34,10 @@ struct SoundModule {
 namespace {
 
 constexpr uint32_t SubBlock = 64;       // frames rendered between two looks at the row
-constexpr size_t StampCapacity = 4096;  // at the fastest song speed about 40 s of rows
+// The row stamps rendered and not yet heard. At the fastest song speed 512 are 5 s of rows,
+// far more than any sound buffer holds; the ring is kept small since each of its pages
+// becomes resident once the song has gone round it (160 KB at 4096, over 10 minutes).
+constexpr size_t StampCapacity = 512;
 const char* const DefaultDevice = "Default output";
 const char* const NoSound = "No sound";
 

@@ -1,8 +1,10 @@
 // orvik-ase: turns a text mesh export (ASE) into a mesh object file.
+#include <csignal>
 #include <cstdio>
 #include <string>
 
 #include "data/data.h"
+#include "platform/host_files.h"
 #include "tool_usage.h"
 
 namespace {
@@ -20,9 +22,18 @@ int UsageError(const std::string& what) {
   return orvik::ToolUsageError("orvik-ase", Usage, what);
 }
 
+// The signal that asked the tool to stop, or 0: it ends the tool before the output is
+// written, or once it is whole.
+volatile std::sig_atomic_t stopSignal = 0;
+
+void OnStopSignal(int number) {
+  stopSignal = number;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  orvik::CatchStopSignals(OnStopSignal);
   std::string in, out;
   const char* object = nullptr;
   int32_t centre = 0;
@@ -61,7 +72,9 @@ int main(int argc, char** argv) {
     orvik::FreeMesh(&mesh);
     return Failed;
   }
+  if (stopSignal != 0) orvik::EndBySignal(stopSignal);
   const bool written = orvik::WriteMesh(out.c_str(), &mesh);
+  if (stopSignal != 0) orvik::EndBySignal(stopSignal);
   if (written)
     std::printf("%s: %d vertices, %d faces\n", out.c_str(), mesh.vertexCount, mesh.faceCount);
   else

@@ -2,6 +2,7 @@
 //   veyrun-assets OUTDIR              writes OUTDIR/vey.dat and OUTDIR/vey.xm
 //   veyrun-assets --sheet FILE.png    writes a contact sheet of every image
 //   veyrun-assets --resources FILE    writes the program's bitmap and icon as C++ source
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -10,6 +11,7 @@
 #include "data/data.h"
 #include "data/output_file.h"
 #include "library_writer.h"
+#include "platform/host_files.h"
 #include "resources_writer.h"
 #include "sheet.h"
 #include "song.h"
@@ -68,7 +70,20 @@ void Usage() {
 
 }  // namespace
 
+namespace {
+
+// The signal that asked the tool to stop, or 0: the files under way are finished first, so
+// that none is left half-written, and the tool then ends by it.
+volatile std::sig_atomic_t stopSignal = 0;
+
+void OnStopSignal(int number) {
+  stopSignal = number;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  orvik::CatchStopSignals(OnStopSignal);
   std::string outDir, sheet, resources, fonts = VEYRUN_FONT_DIR;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -108,6 +123,7 @@ int main(int argc, char** argv) {
   }
   const bool ok = Generate(outDir, sheet, resources, &error);
   veyrun::TextDone();
+  if (stopSignal != 0) orvik::EndBySignal(stopSignal);
   if (!ok) {
     std::fprintf(stderr, "veyrun-assets: %s\n", error.c_str());
     return 1;
