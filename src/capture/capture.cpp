@@ -238,7 +238,9 @@ void EmitFrame(uint32_t call) {
     char name[32];
     std::snprintf(name, sizeof name, "/%06u.png", call);
     std::string error;
+    // Each frame reaches the disk before it is moved into place, as every other output does.
     if (!WriteScreenPng(capture.framesTemp + name, screen, &error)) Fail(error);
+    if (!SyncFile(capture.framesTemp + name)) Fail("cannot sync " + capture.framesTemp + name);
   }
   // An interrupt ends a write that ffmpeg holds up; the next pump then aborts the demo.
   if (capture.encoder.pid >= 0 && InterruptCount() == 0) EmitVideoFrames();
