@@ -11,6 +11,7 @@ set(ORVIK_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/orvik)
 # tests/framework compiles each installed header on its own.
 set(ORVIK_PUBLIC_HEADERS
   app/app.h
+  base/base.h
   core/core.h
   display/display.h
   music/music.h
@@ -71,6 +72,14 @@ function(orvik_export target name)
 endfunction()
 
 orvik_export(orvik-platform platform)
+# The layers of the portable framework, which orvik::orvik gathers.
+orvik_export(orvik-base base)
+orvik_export(orvik-kernels kernels)
+orvik_export(orvik-data data)
+orvik_export(orvik-music music)
+orvik_export(orvik-gfx gfx)
+orvik_export(orvik-display display)
+orvik_export(orvik-core core)
 orvik_export(orvik orvik)
 orvik_export(orvik-capture capture)
 orvik_export(orvik-sdl sdl)
@@ -121,7 +130,8 @@ if(ORVIK_NEEDS_X11)
   set(ORVIK_PC_X11 ", x11")
 endif()
 orvik_pkg_config(orvik "the portable demo framework: driver, display, music, data, toolkit"
-  "libopenmpt, libpng" "-lorvik -lorvik-platform")
+  "libopenmpt, libpng"
+  "-lorvik-core -lorvik-gfx -lorvik-display -lorvik-music -lorvik-data -lorvik-kernels -lorvik-base -lorvik-platform")
 orvik_pkg_config(orvik-sdl "the SDL2 and Dear ImGui backend of the orvik demo framework"
   "orvik, sdl2, imgui${ORVIK_PC_X11}" "-lorvik-sdl")
 orvik_pkg_config(orvik-capture "the deterministic capture of the orvik demo framework"

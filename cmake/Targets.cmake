@@ -85,3 +85,24 @@ function(orvik_forbid_links target)
     endforeach()
   endwhile()
 endfunction()
+
+# orvik_layer(NAME DIR [STATIC] [LIBS...]): the library of one folder of src/, linking the
+# layers below it (LIBS); static unless BUILD_SHARED_LIBS asks for shared ones (STATIC:
+# always). Its users see its headers as DIR's last component ("core/core.h") through a
+# folder of the build that holds only that one, so a source sees the headers of its own
+# layer and of those it links, and an include of a layer above it fails to compile.
+function(orvik_layer name dir)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "STATIC" "" "")
+  set(type)
+  if(arg_STATIC)
+    set(type STATIC)
+  endif()
+  orvik_glob(sources ${dir})
+  add_library(${name} ${type} ${sources})
+  get_filename_component(leaf ${dir} NAME)
+  set(view ${CMAKE_BINARY_DIR}/layers/${name})
+  file(MAKE_DIRECTORY ${view})
+  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${dir} ${view}/${leaf} SYMBOLIC)
+  target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${view}>)
+  target_link_libraries(${name} PUBLIC ${arg_UNPARSED_ARGUMENTS})
+endfunction()

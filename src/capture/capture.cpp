@@ -1,7 +1,5 @@
 #include "capture/capture.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -11,7 +9,6 @@
 #include "capture/capture_ffmpeg.h"
 #include "capture/capture_frames.h"
 #include "capture/capture_progress.h"
-#include "capture/child_process.h"
 #include "capture/sync_log.h"
 #include "capture/wav_file.h"
 #include "core/core.h"
@@ -19,6 +16,7 @@
 #include "data/output_file.h"
 #include "display/display.h"
 #include "music/music.h"
+#include "platform/child_process.h"
 #include "platform/host_files.h"
 #include "platform/program.h"
 #include "platform/screen_files.h"
@@ -416,7 +414,7 @@ void OpenCaptureBackend(const BackendOptions& backend, const CaptureOptions& opt
     FindProgram("ffmpeg", &capture.ffmpeg);
     ContainerOf(options.videoFile, &capture.container);
   }
-  capture.terminal = isatty(2) != 0;
+  capture.terminal = StandardErrorIsTerminal();
   OpenHeadlessBackend(backend, std::make_unique<CaptureScreen>(), &clock);
   processEndHook = OnProcessEnd;
 }

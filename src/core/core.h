@@ -1,5 +1,5 @@
-// Framework core: the settings record, the shared start-up state and tables, the
-// driver's sequence, the configuration window model and the loading log.
+// Framework core: the driver's sequence, the configuration window model, start-up with
+// the loading log, the viewer's choices and keys, and the demo window's messages.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/base.h"
 #include "platform/platform.h"
 #include "platform/view_geometry.h"
 
@@ -15,76 +16,11 @@ namespace orvik {
 
 struct DataLibrary;
 
-// The framework's settings record. The driver fills one and hands a copy to
-// FrameworkInit, which keeps it as `settings` for the rest of the run.
-struct DemoSettings {
-  uint8_t workFormat;    // work frame format 0..3; 1 is 320 x 200 x 32
-  uint8_t outputMode;    // output mode index 2..16; 7 is 320x240x32
-  int32_t interlaced;    // non-zero: doubled 640-wide modes write every other line
-  int32_t reserved1;     // read by nothing
-  char moduleFile[80];   // music module, relative to the working directory
-  char libraryFile[80];  // data library, relative to the working directory
-  int32_t reserved2;     // read by nothing
-  uint8_t loopSong;      // the sound kit's loop flag for the song
-};
-
 // The driver's values: format 1, mode 7, not interlaced, "vey.xm", "vey.dat", looping.
 DemoSettings DriverSettings();
 
-// The value of pi the angle tables and the parts' own formulas are built with: a few units
-// in the last place below the nearest double, which the truncated fixed forms depend on.
-constexpr double Pi = 3.14159265358979;
-
-// 256 steps per turn: entry i stands for i x 2 pi / 256.
-struct AngleTable {
-  float real[256];     // sin or cos as a 32-bit float
-  int32_t fixed[256];  // 16.16, truncated toward zero: -65536..65536
-};
-
-extern char DemoTitle[256];  // caption of the configuration window
-extern AngleTable SineTable;
-extern AngleTable CosineTable;
-
-// Turns the point (x, y, z) about the y axis by angleY, then about x by angleX, then
-// about z by angleZ, with the tables' sines and cosines (256 steps per turn). Real is the
-// arithmetic the caller's figures are worked out in.
-template <typename Real>
-void TurnPoint(Real x, Real y, Real z, uint8_t angleX, uint8_t angleY, uint8_t angleZ,
-               Real* turnedX, Real* turnedY, Real* turnedZ) {
-  const Real sa = SineTable.real[angleX], ca = CosineTable.real[angleX];
-  const Real sb = SineTable.real[angleY], cb = CosineTable.real[angleY];
-  const Real sc = SineTable.real[angleZ], cc = CosineTable.real[angleZ];
-  const Real x1 = x * cb - z * sb;
-  const Real z1 = z * cb + x * sb;
-  const Real y1 = y * ca - z1 * sa;
-  *turnedX = x1 * cc - y1 * sc;
-  *turnedY = x1 * sc + y1 * cc;
-  *turnedZ = y * sa + z1 * ca;
-}
-extern int32_t hasMmx;        // 1 when the processor reports MMX (CPUID)
-extern int32_t useMmx;        // 1 when the vector paths are chosen ("Use MMX")
-extern int32_t shuttingDown;  // 1 once Shutdown or the abort path releases resources
-
-extern DemoSettings settings;     // the framework's copy, from FrameworkInit on
+extern char DemoTitle[256];       // caption of the configuration window
 extern DataLibrary* demoLibrary;  // the demo's open data library, read by the part loaders
-
-// Builds the angle tables, detects MMX, clears shuttingDown and the frame clock.
-// Called once by the driver before FrameworkInit.
-void InitTables();
-
-// Truncation toward zero of a value that may lie outside the int32 range: such a value
-// (and a NaN, to the low end) is held to the range first, as the conversion alone is undefined.
-inline int32_t TruncToInt32(double value) {
-  if (!(value > -2147483648.0)) return INT32_MIN;
-  if (value > 2147483647.0) return INT32_MAX;
-  return static_cast<int32_t>(value);
-}
-
-// The shared pseudo-random generator of the demo: state x 1103515245 + 12345,
-// result (state >> 16) & 0x7FFF, never seeded, the same on every host.
-int32_t rand();
-// Puts the generator back to its start state (tests and repeated runs only).
-void ResetRand();
 
 // What the command line adds to the driver, passed from RunDemo to FrameworkInit and the
 // configuration window; the defaults change nothing.
@@ -142,14 +78,6 @@ void LogLine(const char* text);
 void LoadingDone();
 // The normal end: frees the frames, closes the library, stops and closes the sound kit.
 void Shutdown();
-// A message box of the system's own text, with the detail (which file, which folder,
-// why) under it; both also go to standard error. A null caption: the host's default.
-void ShowMessage(const char* text, const char* caption, const std::string& detail = {});
-// Ends the process at once with this exit status, output streams flushed.
-[[noreturn]] void EndProcess(int32_t status);
-// Null, or called by EndProcess first with the status; what it returns is the status the
-// process ends with. A capture uses it to remove what it has not finished.
-extern int32_t (*processEndHook)(int32_t status);
 
 // ---- The viewer's choices, kept between runs ----
 
@@ -244,7 +172,17 @@ struct PlayState {
 };
 extern PlayState playState;
 
-// ---- The viewer's controls while the parts play ----
+// ---- The demo window's messages and the viewer's controls while the parts play ----
+
+// The demo window's messages waiting at a frame pump call (the frame clock's
+// windowMessages): each goes to DemoWindowProc, and an Escape among them runs AbortDemo.
+void DemoWindowMessages();
+// Handles one message of the demo window: Escape requests the abort, a close ends the
+// process at once with status 0, the viewer's keys go to ViewerKey, any other is ignored.
+void DemoWindowProc(const HostMessage& message);
+// Escape: fades the music out, restores the desktop, releases everything, shows
+// "Demonstration aborted, darn it..." and ends the process with status 0.
+[[noreturn]] void AbortDemo();
 
 // A key of the demo window beyond Escape and the close box: Space holds the music and the
 // frame clock until it is pressed again, a seek key or a click on the timeline sets

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "core/core.h"
 #include "data/data.h"
@@ -9,7 +10,22 @@
 
 namespace orvik {
 
+char DemoTitle[256];
+DataLibrary* demoLibrary = nullptr;
 PlayState playState;
+
+DemoSettings DriverSettings() {
+  DemoSettings s{};
+  s.workFormat = 1;
+  s.outputMode = 7;
+  s.interlaced = 0;
+  s.reserved1 = 1;
+  std::strcpy(s.moduleFile, "vey.xm");
+  std::strcpy(s.libraryFile, "vey.dat");
+  s.reserved2 = 0;
+  s.loopSong = 1;
+  return s;
+}
 
 namespace {
 
@@ -94,6 +110,7 @@ uint32_t PartStart(std::span<const PartSlot> parts, int32_t part) {
 void PlayParts(std::span<const PartSlot> parts, bool loop) {
   playState.parts = parts;
   playState.loop = loop;
+  frameClock.windowMessages = DemoWindowMessages;  // every pump call of the parts
   const int32_t count = int32_t(parts.size());
   int32_t part = 0;
   while (part < count) {
@@ -115,6 +132,7 @@ void PlayParts(std::span<const PartSlot> parts, bool loop) {
 int32_t RunDemo(const Demo& demo, const DriverOptions& options) {
   std::snprintf(DemoTitle, sizeof DemoTitle, "%s", demo.title);
   InitTables();
+  frameClock.clockNow = 0;
   FrameworkInit(demo.settings, options);
   LogLine("Loading and initialising data... ");
   for (const PartSlot& part : demo.parts) part.load();

@@ -1,13 +1,14 @@
-// The viewer's controls while the parts play: pause, seeking through the song by position,
-// by part or to a point of the timeline, the music's volume, looping, and the figures of
-// the information and the timeline. The keys come through the demo window's procedure; a
-// seek is only asked for here and taken by the driver's runner.
+// The demo window's messages while the parts play: Escape's abort, the close box, and the
+// viewer's controls: pause, seeking through the song by position, by part or to a point of
+// the timeline, the music's volume, looping, and the figures of the information and the
+// timeline. A seek is only asked for here and taken by the driver's runner.
 #include <algorithm>
 #include <cstdio>
 
 #include "core/core.h"
 #include "display/display.h"
 #include "music/music.h"
+#include "platform/platform.h"
 
 namespace orvik {
 
@@ -171,6 +172,44 @@ void ViewerTick(uint32_t position, uint32_t row, int32_t drawn) {
         std::min(next, starts[position] + (frameClock.clockNow - viewer.positionSince) / 1000.0);
   }
   host->ShowPlayInfo(viewer.info);
+}
+
+void DemoWindowMessages() {
+  const HostMessage message = host->DemoPeek();
+  if (message.event != HostEvent::None) DemoWindowProc(message);
+  if (frameClock.abortRequested) AbortDemo();
+}
+
+void DemoWindowProc(const HostMessage& message) {
+  switch (message.event) {
+    case HostEvent::KeyEscape:
+      frameClock.abortRequested = 1;
+      break;
+    case HostEvent::Close:
+      EndProcess(0);
+    case HostEvent::KeyOther:
+      break;
+    default:
+      ViewerKey(message);
+      break;
+  }
+}
+
+void AbortDemo() {
+  // The volume never reaches 0: the fade stops at 1 and playback is stopped instead. It
+  // fades from where the viewer has set it, never louder.
+  for (int32_t volume = std::min(63, ViewerVolume() - 1); volume >= 1; --volume) {
+    SoundSetMusicVolume(playHandle, volume);
+    WaitMilliseconds(5);
+  }
+  SoundStopModule(playHandle);
+  displayDriver->Restore();
+  host->DemoClose();
+  host->ShowCursor(true);
+  Shutdown();
+  WaitMilliseconds(50);
+  ShowMessage("Demonstration aborted, darn it...", "User interruption");
+  EndProcess(0);
 }
 
 }  // namespace orvik

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "data/byte_order.h"
+#include "base/byte_order.h"
 #include "data/data.h"
 #include "data/data_error.h"
 #include "data/output_file.h"

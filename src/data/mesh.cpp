@@ -2,8 +2,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/core.h"
-#include "data/byte_order.h"
+#include "base/base.h"
+#include "base/byte_order.h"
 #include "data/data.h"
 #include "data/data_error.h"
 #include "data/output_file.h"

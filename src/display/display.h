@@ -1,19 +1,12 @@
 // Display: the work frame formats and output modes with the presentation geometry,
-// per-frame presentation, the demo window and display set-up, the frame clock and pump.
+// per-frame presentation, display set-up, the frame clock and pump.
 #pragma once
 
 #include <cstdint>
 
+#include "base/base.h"
+
 namespace orvik {
-
-struct HostMessage;
-
-// The demo's work frame: 320 x 200 pixels of 32-bit XRGB. 0x00FF00FF in images is transparent.
-constexpr int32_t WorkWidth = 320;
-constexpr int32_t WorkHeight = 200;
-constexpr int32_t WorkPixels = WorkWidth * WorkHeight;
-constexpr uint32_t WorkFrameBytes = WorkPixels * 4;  // 256000
-constexpr uint32_t KeyColour = 0x00FF00FF;
 
 // The work frame's size from DemoSettings::workFormat (SetWorkFormat, from FrameworkInit)
 // and the current output mode's row of the mode table (LookUpOutputMode).
@@ -63,10 +56,6 @@ void WriteFrame(uint8_t* base, const void* frame);
 // Once per drawn tick, after the part has drawn: wait for the vertical blank, lock
 // the primary surface, write the frame, unlock. A failed lock drops the frame.
 void PresentFrame(const uint32_t* frame);
-// Pixel conversions: 0x00RRGGBB to RGB 565 (low bits dropped), and 565 to 555 (green
-// loses its lowest bit, bit 15 is 0).
-uint16_t To565(uint32_t pixel);
-uint16_t To555(uint16_t pixel);
 // Copies byteCount bytes (a multiple of 8); the vector path when useMmx is 1.
 void BlockCopy(void* destination, const void* source, uint32_t byteCount);
 
@@ -75,9 +64,6 @@ void DisplayOpen();
 void DisplayRelease();
 // Frees the frame block and clears the frame pointers (Shutdown and the abort path).
 void ReleaseFrames();
-// Handles one message of the demo window: Escape requests the abort, a close ends the
-// process at once with status 0, the viewer's keys go to ViewerKey, any other is ignored.
-void DemoWindowProc(const HostMessage& message);
 
 // The frame clock and pump: milliseconds from the high-resolution counter, wrapping at 2^32.
 struct FrameClock {
@@ -89,6 +75,9 @@ struct FrameClock {
   uint32_t startCentis = 0;     // clockNow / 10 at start or reset
   int32_t abortRequested = 0;   // set by Escape in the demo window
   uint32_t framePumpCalls = 0;  // FramePump calls since the run began; the current call's number
+  // Called at the start of every FramePump call, once it is counted: the driver's handling
+  // of the demo window's messages, which may end the process (Escape, the close box).
+  void (*windowMessages)() = nullptr;
   // Called at the end of every FramePump call that returns, with its result (the sync log).
   void (*framePumpObserver)(int32_t drawn) = nullptr;
   // Pauses: the counter when the latest hold began, and the counts of every hold so far,
@@ -106,11 +95,9 @@ void FrameClockReset();                        // by every runner before its fir
 // is neither late nor early and the time the parts follow goes on where it stopped.
 void FrameClockHold();
 void FrameClockRelease();
-// Once per tick by every runner: 1 = draw this tick, 0 = skip. Runs the abort on Escape.
+// Once per tick by every runner: 1 = draw this tick, 0 = skip. Handles the demo window's
+// messages first (windowMessages).
 int32_t FramePump();
 void WaitMilliseconds(uint32_t n);
-// Escape: fades the music out, restores the desktop, releases everything, shows
-// "Demonstration aborted, darn it..." and ends the process with status 0.
-[[noreturn]] void AbortDemo();
 
 }  // namespace orvik

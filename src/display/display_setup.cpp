@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/core.h"
+#include "base/base.h"
 #include "display/display.h"
 #include "platform/platform.h"
 
@@ -71,21 +71,6 @@ void ReleaseFrames() {
   std::free(frames.frameBlock);
   frames = {};
   workFrame = secondFrame = nullptr;
-}
-
-void DemoWindowProc(const HostMessage& message) {
-  switch (message.event) {
-    case HostEvent::KeyEscape:
-      frameClock.abortRequested = 1;
-      break;
-    case HostEvent::Close:
-      EndProcess(0);
-    case HostEvent::KeyOther:
-      break;
-    default:
-      ViewerKey(message);
-      break;
-  }
 }
 
 }  // namespace orvik

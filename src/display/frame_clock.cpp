@@ -51,9 +51,7 @@ void FrameClockReset() {
 
 int32_t FramePump() {
   ++frameClock.framePumpCalls;
-  const HostMessage message = host->DemoPeek();
-  if (message.event != HostEvent::None) DemoWindowProc(message);
-  if (frameClock.abortRequested) AbortDemo();
+  if (frameClock.windowMessages != nullptr) frameClock.windowMessages();
 
   ReadClock();
   uint32_t elapsed = frameClock.clockNow - frameClock.lastFrameTime;

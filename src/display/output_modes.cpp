@@ -1,7 +1,7 @@
 // The work frame formats and the output mode table with its texts.
 #include <cstring>
 
-#include "core/core.h"
+#include "base/base.h"
 #include "display/display.h"
 
 namespace orvik {

@@ -1,11 +1,27 @@
-// Whole-frame level, brightness and cross-fade operations. The vector kernels multiply
-// where the scalar loops look up the level tables; for the levels they take both give
-// the same bytes, and the tables are kept up to date either way.
+// Whole-frame operations: the level tables, level, brightness, mask, cross-fade and the
+// texture lookup. The vector kernels multiply where the scalar loops look up the level
+// tables; for the levels they take both give the same bytes, and the tables are kept up
+// to date either way.
+#include "base/base.h"
 #include "gfx/gfx.h"
-#include "gfx/pixel_math.h"
-#include "gfx/vector_kernels.h"
+#include "kernels/pixel_math.h"
+#include "kernels/vector_kernels.h"
 
 namespace orvik {
+
+// -1 is a level no caller passes, so the first use builds each table.
+LevelTable ScaleTable1 = {{}, -1};
+LevelTable ScaleTable2 = {{}, -1};
+
+void UseLevel(LevelTable* table, int32_t level) {
+  if (table->level == level) return;
+  for (uint32_t i = 0; i < 256; ++i) {
+    // The 32-bit product wraps and shifts arithmetically, without overflow in C++.
+    const int32_t product = static_cast<int32_t>(i * static_cast<uint32_t>(level));
+    table->entry[i] = static_cast<uint8_t>(product >> 8);
+  }
+  table->level = level;
+}
 
 void ScaleFrame(uint32_t* frame, int32_t level) {
   UseLevel(&ScaleTable1, level);
@@ -13,7 +29,7 @@ void ScaleFrame(uint32_t* frame, int32_t level) {
     Vector()->scaleFrame(frame, static_cast<uint16_t>(level));
     return;
   }
-  for (int32_t i = 0; i < FramePixels; ++i) frame[i] = ScaleChannels(frame[i], ScaleTable1);
+  for (int32_t i = 0; i < FramePixels; ++i) frame[i] = ScaleChannels(frame[i], ScaleTable1.entry);
 }
 
 void BrightenFrame(uint32_t* frame, uint8_t amount) {
@@ -24,6 +40,18 @@ void BrightenFrame(uint32_t* frame, uint8_t amount) {
   }
   for (int32_t i = 0; i < FramePixels; ++i)
     frame[i] = (frame[i] & 0xFF000000) | AddSaturate(frame[i], grey);
+}
+
+// Multiplies every pixel of a frame by its own mask byte / 256.
+void MaskFrame(uint32_t* frame, const uint8_t* mask) {
+  const VectorKernels* vector = Vector();
+  if (vector == nullptr) {
+    MaskFramePlain(frame, mask);
+    return;
+  }
+  // The vector path widens each byte to 16 bits and multiplies four or eight pixels at
+  // once; the plain path's loop is built for the same instruction set.
+  (useMmx == 1 ? vector->maskFrame : vector->maskFramePlain)(frame, mask);
 }
 
 void CrossFadeFrames(uint32_t* first, const uint32_t* second, int32_t level) {
@@ -43,6 +71,15 @@ void CrossFadeFrames(uint32_t* first, const uint32_t* second, int32_t level) {
     }
     first[i] = mixed;
   }
+}
+
+void TextureLookup(uint32_t* destination, const uint16_t* map, const uint32_t* texture,
+                   uint8_t uOffset, uint8_t vOffset) {
+  if (const VectorKernels* vector = Vector()) {
+    vector->textureLookup(destination, map, texture, uOffset, vOffset);
+    return;
+  }
+  TextureLookupPlain(destination, map, texture, uOffset, vOffset);
 }
 
 }  // namespace orvik

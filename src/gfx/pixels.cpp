@@ -1,9 +1,9 @@
 // Single pixels and additive lines, clipped to the frame.
 #include <algorithm>
 
-#include "core/core.h"
+#include "base/base.h"
 #include "gfx/gfx.h"
-#include "gfx/pixel_math.h"
+#include "kernels/pixel_math.h"
 
 namespace orvik {
 namespace {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/core.h"
+#include "base/base.h"
 #include "gfx/gfx.h"
-#include "gfx/pixel_math.h"
-#include "gfx/vector_kernels.h"
+#include "kernels/pixel_math.h"
+#include "kernels/vector_kernels.h"
 
 namespace orvik {
 namespace {

@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "gfx/gfx.h"
-#include "gfx/pixel_math.h"
-#include "gfx/vector_kernels.h"
+#include "kernels/pixel_math.h"
+#include "kernels/vector_kernels.h"
 
 namespace orvik {
 namespace {
@@ -51,7 +51,7 @@ void AddScaled(uint32_t* frame, const ImageRecord& sprite, int32_t x, int32_t y,
       // Black is skipped before scaling: a pixel that scales to black is still added.
       uint32_t s = source[sourceColumns[i]];
       if (s == 0) continue;
-      if (scaled) s = ScaleChannels(s, ScaleTable1);
+      if (scaled) s = ScaleChannels(s, ScaleTable1.entry);
       d[i] = (s & 0xFF000000) | AddSaturate(d[i], s);
     }
   }

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "gfx/gfx.h"
-#include "gfx/pixel_math.h"
-#include "gfx/vector_kernels.h"
+#include "kernels/pixel_math.h"
+#include "kernels/vector_kernels.h"
 
 namespace orvik {
 namespace {
@@ -45,7 +45,7 @@ void AddArea(uint32_t* frame, const ImageRecord& sprite, int32_t x, int32_t y, S
   }
   for (int32_t r = 0; r < area.rows; ++r, s += sprite.width, d += FrameWidth) {
     for (int32_t c = 0; c < area.columns; ++c) {
-      d[c] = AddOne(d[c], scaled ? ScaleChannels(s[c], ScaleTable1) : s[c]);
+      d[c] = AddOne(d[c], scaled ? ScaleChannels(s[c], ScaleTable1.entry) : s[c]);
     }
   }
 }

@@ -2,7 +2,7 @@
 // parts follow, each read a fresh status query of the kit.
 #include "music/music.h"
 
-#include "core/core.h"
+#include "base/base.h"
 
 namespace orvik {
 

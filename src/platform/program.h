@@ -1,5 +1,5 @@
-// The program on its host: what start-up does first, and paths from file names, which are
-// UTF-8 strings everywhere.
+// The program on its host: what start-up does first, paths from file names, which are
+// UTF-8 strings everywhere, and the processor's vector units.
 #pragma once
 
 #include <cstdio>
@@ -24,10 +24,23 @@ const char* ProgramName();
 // that name; null, with errno, otherwise. (Windows' C library knows no "x" in fopen's mode.)
 std::FILE* OpenNewFile(const std::string& name);
 
+// Standard error is a terminal (a console on Windows), where a progress bar can redraw
+// its line.
+bool StandardErrorIsTerminal();
+
 // A path of a UTF-8 file name. (On Windows a path made from a plain std::string reads it
 // in the C library's code page, which cannot hold most names.)
 inline std::filesystem::path Utf8Path(const std::string& name) {
   return std::filesystem::path(std::u8string(name.begin(), name.end()));
 }
+
+// The vector units the processor reports: on x86 processors MMX (CPUID) and AVX2 (with the
+// system's support for its registers); other processors, WebAssembly among them, report
+// neither.
+struct ProcessorFeatures {
+  bool mmx = false;
+  bool avx2 = false;
+};
+ProcessorFeatures QueryProcessor();
 
 }  // namespace orvik

@@ -14,9 +14,9 @@
 
 #include "capture/capture_ffmpeg.h"
 #include "capture/capture_frames.h"
-#include "capture/child_process.h"
 #include "capture/wav_file.h"
 #include "fixture/scratch.h"
+#include "platform/child_process.h"
 
 namespace orvik {
 namespace {

@@ -200,5 +200,15 @@ TEST_F(PlayPartsTest, VolumeKeysStepMuteAndSayTheLevel) {
   EXPECT_EQ(ViewerVolume(), 64);
 }
 
+// At each pump call of the parts the driver takes one waiting message of the demo window;
+// keys that mean nothing leave the run as it is.
+TEST_F(PlayPartsTest, OneWindowMessagePerPumpCall) {
+  fakeHost.messages = {{HostEvent::KeyOther, 0}, {HostEvent::KeyOther, 0}};
+  DemoWindowMessages();
+  EXPECT_EQ(fakeHost.messages.size(), 1u);
+  EXPECT_EQ(frameClock.abortRequested, 0) << "keys other than Escape change nothing";
+  EXPECT_EQ(playState.seekTarget, -1);
+}
+
 }  // namespace
 }  // namespace orvik

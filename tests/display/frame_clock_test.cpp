@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "display/display.h"
 #include "fixture/fake_host.h"
 
@@ -73,13 +75,16 @@ TEST_F(FrameClockTest, ClockWrapsAt32BitsWithoutHarm) {
   EXPECT_EQ(frameClock.clockNow, 5u);
 }
 
-TEST_F(FrameClockTest, PumpHandlesOneMessagePerCallAndCountsCalls) {
+// The window's messages are handled once per call, after the call is counted, so that
+// what they do (a page that holds the demo at a call) sees the call's own number.
+TEST_F(FrameClockTest, PumpCountsCallsThenHandlesTheWindowsMessages) {
   FrameClockStart(30);
-  fakeHost.messages = {{HostEvent::KeyOther, 0}, {HostEvent::KeyOther, 0}};
+  static std::vector<uint32_t> seen;
+  seen.clear();
+  frameClock.windowMessages = [] { seen.push_back(frameClock.framePumpCalls); };
   FramePump();
-  EXPECT_EQ(fakeHost.messages.size(), 1u);
-  EXPECT_EQ(frameClock.framePumpCalls, 1u);
-  EXPECT_EQ(frameClock.abortRequested, 0) << "keys other than Escape change nothing";
+  FramePump();
+  EXPECT_EQ(seen, (std::vector<uint32_t>{1, 2}));
 }
 
 TEST_F(FrameClockTest, WaitMillisecondsWaitsTheWholeTime) {

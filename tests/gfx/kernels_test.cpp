@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "display/display.h"
-#include "gfx/vector_kernels.h"
 #include "gfx_fixtures.h"
+#include "kernels/vector_kernels.h"
 
 namespace {
 

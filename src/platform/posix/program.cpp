@@ -1,10 +1,11 @@
 #include "platform/program.h"
 
+#include <unistd.h>
+
 #if defined(__linux__)
 #include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <unistd.h>
 #endif
 
 namespace orvik {
@@ -38,6 +39,10 @@ void StartProgram(int* argc, char*** argv) {
 
 std::FILE* OpenNewFile(const std::string& name) {
   return std::fopen(name.c_str(), "wbx");
+}
+
+bool StandardErrorIsTerminal() {
+  return isatty(2) != 0;
 }
 
 }  // namespace orvik

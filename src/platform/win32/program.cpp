@@ -76,6 +76,10 @@ void StartProgram(int* argc, char*** argv) {
   AllowEscapes(STD_ERROR_HANDLE);
 }
 
+bool StandardErrorIsTerminal() {
+  return _isatty(2) != 0;
+}
+
 std::FILE* OpenNewFile(const std::string& name) {
   // Not inherited: the capture's child processes get no handle of ours.
   const int fd =

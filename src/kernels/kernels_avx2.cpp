@@ -1,6 +1,6 @@
 // The vector kernels for AVX2. The build compiles this file alone with AVX2 enabled on
 // x86-64; Vector() hands these out only after the processor has reported AVX2.
-#include "gfx/kernel_bodies.h"
+#include "kernels/kernel_bodies.h"
 
 namespace orvik {
 

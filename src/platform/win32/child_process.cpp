@@ -1,7 +1,7 @@
 // The child processes and files of the capture on Windows: CreateProcessW with a command
 // line quoted so that the child's C library reads back exactly our arguments, wide file
 // names throughout.
-#include "capture/child_process.h"
+#include "platform/child_process.h"
 
 #include <fcntl.h>
 #include <io.h>

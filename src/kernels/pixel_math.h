@@ -1,12 +1,12 @@
-// Per-pixel helpers and plain loops of the toolkit's scalar paths, on 0x00RRGGBB pixels.
+// Per-pixel helpers and plain loops of the toolkit's scalar paths, on 0x00RRGGBB pixels;
+// the vector kernels fall back on them too.
 #pragma once
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
-#include "display/display.h"
-#include "gfx/gfx.h"
+#include "base/base.h"
 
 namespace orvik {
 
@@ -33,10 +33,10 @@ inline uint32_t AddOne(uint32_t d, uint32_t s) {
   return s == 0 ? d : (s & 0xFF000000) | AddSaturate(d, s);
 }
 
-// Blue, green and red looked up in a level table; the top byte kept.
-inline uint32_t ScaleChannels(uint32_t p, const LevelTable& table) {
-  return (p & 0xFF000000) | static_cast<uint32_t>(table.entry[(p >> 16) & 0xFF]) << 16 |
-         static_cast<uint32_t>(table.entry[(p >> 8) & 0xFF]) << 8 | table.entry[p & 0xFF];
+// Blue, green and red looked up in a level table's entries; the top byte kept.
+inline uint32_t ScaleChannels(uint32_t p, const uint8_t (&entry)[256]) {
+  return (p & 0xFF000000) | static_cast<uint32_t>(entry[(p >> 16) & 0xFF]) << 16 |
+         static_cast<uint32_t>(entry[(p >> 8) & 0xFF]) << 8 | entry[p & 0xFF];
 }
 
 // The same for a level of 0..256 by multiplying, which gives the table's entries.

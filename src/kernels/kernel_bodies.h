@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "gfx/pixel_math.h"
-#include "gfx/simd.h"
-#include "gfx/vector_kernels.h"
+#include "kernels/pixel_math.h"
+#include "kernels/simd.h"
+#include "kernels/vector_kernels.h"
 
 #if ORVIK_SIMD
 namespace orvik {

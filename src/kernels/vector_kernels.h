@@ -7,7 +7,7 @@
 namespace orvik {
 
 // One frame row into one screen line, and into the line below when below is not null
-// (doubled writers only; see display/pixel_writers.h).
+// (doubled writers only; see display/presentation.cpp).
 using RowKernel = void (*)(uint8_t* line, uint8_t* below, const void* row, uint32_t width);
 
 // A resized sprite's drawn part: the frame pixel of its first drawn column on each row,
@@ -53,6 +53,12 @@ struct VectorKernels {
   // Whole 8-byte blocks.
   void (*copyBlocks)(uint8_t* d, const uint8_t* s, uint32_t blocks);
 };
+
+// Pixel conversions of the presentation's scalar paths and of the kernels' ends of rows:
+// 0x00RRGGBB to RGB 565 (low bits dropped), and 565 to 555 (green loses its lowest bit,
+// bit 15 is 0).
+uint16_t To565(uint32_t pixel);
+uint16_t To555(uint16_t pixel);
 
 // The best set this processor runs; null where there is no vector unit.
 const VectorKernels* Vector();
