@@ -199,8 +199,8 @@ bool LibraryEntriesEnd(DataLibrary* library, uint64_t* end) {
                           static_cast<unsigned long long>(expected));
     position = uint64_t{library->baseOffset} + entry.dataOffset + entry.size;
     if (position > static_cast<uint64_t>(fileSize))
-      return SetDataError("%s: entry %u of %u runs past the end of the file", lib, i + 1,
-                          unsigned{library->entryCount});
+      return SetDataError("%s: entry %u of %u: its %u bytes run past the end of the file", lib,
+                          i + 1, unsigned{library->entryCount}, entry.size);
   }
   *end = position;
   return true;

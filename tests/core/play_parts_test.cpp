@@ -48,6 +48,7 @@ struct Tick {
 struct Recorder {
   testing::ScriptedHost* host = nullptr;
   std::map<uint32_t, HostMessage> keys;
+  std::map<uint32_t, int32_t> seeks;  // a seek asked for on the first tick at a position
   std::vector<int32_t> begins;
   std::vector<Tick> ticks;
   std::vector<size_t> pressed;  // the ticks at which a key was pressed
@@ -61,6 +62,12 @@ void Begin() {
 template <int32_t Part>
 void Step(uint32_t position, uint32_t row) {
   recorder.ticks.push_back({Part, position, row});
+  const auto seek = recorder.seeks.find(position);
+  if (seek != recorder.seeks.end()) {
+    playState.seekTarget = seek->second;
+    recorder.pressed.push_back(recorder.ticks.size() - 1);
+    recorder.seeks.erase(seek);
+  }
   const auto key = recorder.keys.find(position);
   if (key == recorder.keys.end()) return;
   recorder.host->messages.push_back(key->second);
@@ -173,6 +180,19 @@ TEST_F(PlayPartsTest, PartKeysTimelineClicksAndLoopSwitch) {
                 "Loop off: the demo ends after its last part", "Position 9, part 4"}));
   EXPECT_FALSE(playState.loop);
   EXPECT_EQ(recorder.ticks.back().position, 16u) << "the song's end ended it";
+}
+
+// A seek to the position that plays now goes back to its row 0, and like any seek that is
+// no later than what plays, it starts the part that owns the position again.
+TEST_F(PlayPartsTest, ASeekToThePositionPlayingNowStartsItsPartAgain) {
+  recorder.seeks = {{2, 2}};
+  PlayParts(testParts, false);
+  EXPECT_EQ(recorder.begins, (std::vector<int32_t>{1, 1, 2, 3, 4, 5, 6}));
+  ASSERT_EQ(recorder.pressed.size(), 1u);
+  const Tick& after = recorder.ticks.at(recorder.pressed[0] + 1);
+  EXPECT_EQ(after.part, 1);
+  EXPECT_EQ(after.position, 2u);
+  EXPECT_EQ(after.row, 0u);
 }
 
 // The volume keys: steps of 4 between silence and full, the level kept while muted.

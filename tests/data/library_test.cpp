@@ -330,9 +330,11 @@ TEST_F(Library, AddCutsWhatAStoppedAddLeftAfterTheEntries) {
   std::vector<uint8_t> countBeyond = good, offsetAstray = good;
   countBeyond[8] = 3;
   offsetAstray[10 + 260] = 20;
+  const std::vector<uint8_t> oneBytePast(good.begin(), good.end() - 1);
   for (const auto& [damaged, message] :
        {std::pair{countBeyond, "entry 3 of 3: the file ends"},
-        std::pair{offsetAstray, "entry 1 of 2: data offset 276"}}) {
+        std::pair{offsetAstray, "entry 1 of 2: data offset 276"},
+        std::pair{oneBytePast, "entry 2 of 2: its 20 bytes run past the end"}}) {
     SCOPED_TRACE(message);
     dir.Write("test.dat", damaged);
     orvik::LibraryOpen(&lib, path.c_str(), 0, 0);

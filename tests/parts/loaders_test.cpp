@@ -2,6 +2,7 @@
 // its size, into their part's record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "core/core.h"
+#include "display/display.h"
 #include "fixture/scratch.h"
 #include "parts/library_entries.h"
 #include "parts/part_five.h"
@@ -17,6 +19,7 @@
 #include "parts/part_six.h"
 #include "parts/part_three.h"
 #include "parts/part_two.h"
+#include "parts/parts.h"
 
 namespace {
 
@@ -162,6 +165,40 @@ TEST_F(PartLoaders, ReadEveryEntryByNameAtItsSize) {
   ExpectImage(six->sprites[0], EntryId::Sprite1);
   ExpectImage(six->sprites[1], EntryId::Sprite2);
   ExpectImage(six->sprites[2], EntryId::Sprite3);
+}
+
+// A part entered again (a seek back into it) starts from its record as its loader left it:
+// the same ticks from its first position give the same frames as at its first entry. The
+// generator, the clock's hundredths and the frames start alike for both entries, so that
+// only the part's own record could tell them apart.
+TEST_F(PartLoaders, APartEnteredAgainStartsFromItsLoadedRecord) {
+  std::vector<uint32_t> work(orvik::WorkPixels), second(orvik::WorkPixels);
+  orvik::workFrame = work.data();
+  orvik::secondFrame = second.data();
+  uint32_t start = 0;
+  for (const orvik::PartSlot& part : veyrun::demoParts) {
+    part.load();
+    const auto play = [&] {
+      std::fill(work.begin(), work.end(), 0);
+      std::fill(second.begin(), second.end(), 0);
+      orvik::ResetRand();
+      part.begin();
+      std::vector<uint32_t> hashes;
+      for (uint32_t tick = 0; tick < 40; ++tick) {
+        orvik::elapsedCentis = tick * 3;
+        if (part.tick != nullptr) part.tick(start, tick / 2);
+        const uint32_t* frame = part.draw(start, tick / 2);
+        uint32_t hash = 2166136261u;
+        for (int32_t p = 0; p < orvik::WorkPixels; ++p) hash = (hash ^ frame[p]) * 16777619u;
+        hashes.push_back(hash);
+      }
+      return hashes;
+    };
+    const std::vector<uint32_t> first = play();
+    EXPECT_EQ(play(), first) << "the part from song position " << start;
+    start = part.endPosition;
+  }
+  orvik::workFrame = orvik::secondFrame = nullptr;
 }
 
 }  // namespace

@@ -234,33 +234,20 @@ int List(const std::string& lib) {
   return end < 0 ? Failed : Ok;
 }
 
+// The library reader's own walk of the entries, so that check refuses exactly what the
+// demo and an add would meet; then the file must end where the last entry does.
 int Check(const std::string& lib) {
   orvik::DataLibrary library{};
   if (!Open(&library, lib, true)) return Failed;
   const long long fileSize = FileSize(library.stream);
+  uint64_t end = 0;
   int status = Ok;
-  const long long end =
-      Walk(&library, lib, [&](unsigned i, long long position, const orvik::LibraryEntry& e) {
-        const std::string which = "entry " + std::to_string(i + 1) + " \"" + Shown(e.name) + "\"";
-        if (e.dataOffset != position + orvik::EntryHeaderBytes) {
-          Fail(lib, (which + ": data offset " + std::to_string(e.dataOffset) + ", expected " +
-                     std::to_string(position + orvik::EntryHeaderBytes))
-                        .c_str());
-          return false;
-        }
-        if (static_cast<long long>(e.dataOffset) + e.size > fileSize) {
-          Fail(lib,
-               (which + ": its " + std::to_string(e.size) + " bytes run past the end of the file")
-                   .c_str());
-          return false;
-        }
-        return true;
-      });
-  if (end < 0) {
+  if (!orvik::LibraryEntriesEnd(&library, &end)) {
+    std::fprintf(stderr, "orvik-lib: %s\n", orvik::DataError());
     status = Failed;
-  } else if (end != fileSize) {
-    status = Fail(lib, (std::to_string(fileSize - end) + " bytes after the last of " +
-                        std::to_string(library.entryCount) +
+  } else if (static_cast<long long>(end) != fileSize) {
+    status = Fail(lib, (std::to_string(fileSize - static_cast<long long>(end)) +
+                        " bytes after the last of " + std::to_string(library.entryCount) +
                         " entries (an add that did not finish leaves them; the next add cuts "
                         "them)")
                            .c_str());
