@@ -99,6 +99,19 @@ package() {
   check "the icon has the sizes Windows shows (16 24 32 48 64 256), all in veyrun.exe" \
     same "$sizes $(grep -c '^[0-9]* 3 /\* RT_ICON \*/' "$work/veyrun.rc")" "16 24 32 48 64 256 6"
 
+  # The zip: entries sorted, owners and extra times left out, fixed permissions, and one
+  # time for all, the one the programs' headers carry (the commit's).
+  local listing stamp
+  listing=$(zipinfo -T "$package.zip" | sed '1,2d;$d')
+  stamp=$(TZ=UTC x86_64-w64-mingw32-objdump -p "$package/veyrun.exe" | sed -n 's/^Time\/Date\s*//p' |
+    xargs -I{} env TZ=UTC date -d {} +%Y%m%d.%H%M)
+  check "the zip's entries are sorted, with fixed permissions and the programs' time ($stamp)" \
+    same "$(awk '{ print $NF }' <<<"$listing" | LC_ALL=C sort -c && echo sorted)
+$(awk '{ print $1, substr($7, 1, 13) }' <<<"$listing" | LC_ALL=C sort -u)" "sorted
+-rw-r--r-- $stamp
+drwxr-xr-x $stamp"
+  check "the zip holds no owners or extra times (no extra fields)" \
+    same "$(zipinfo -v "$package.zip" | grep 'length of extra field' | grep -vc ' 0 bytes')" 0
   check "LICENSE.txt is the project's licence" \
     same "$(tr -d '\r' <"$package/LICENSE.txt")" "$(cat "$SOURCE/LICENSE")"
   local licence
@@ -107,8 +120,10 @@ package() {
   done
   check "SDL2's licence holds HIDAPI's" has "$package/licences/SDL2.txt" "HIDAPI can be used under one of three licenses"
   check "Dear ImGui's licence holds that of its stb parts" has "$package/licences/Dear-ImGui.txt" "stb"
-  check "README.txt names the defaults the program has: sharp-bilinear and fit" \
-    same "$(grep -c -e 'F10 .*: fit (default)' -e 'F11 .*: sharp-bilinear (default)' "$package/README.txt")" 2
+  check "README.txt names the defaults the program has: fit and sharp-bilinear" \
+    has "$package/README.txt" "The scaling is fit and the filter sharp-bilinear at first"
+  check "README.txt lists the keys the program's F1 list has" \
+    same "$(grep -cE '^  (F1, H, \?|Page Up, Page Down|F12) ' "$package/README.txt")" 3
   check "README.txt has Windows' line ends" same "$(grep -c $'[^\r]$' "$package/README.txt")" 0
 }
 

@@ -1,23 +1,31 @@
 // veyrun-readme TEMPLATE VERSION OUT: writes the Windows package's README.txt from its
-// template, with Windows' line ends. @VERSION@ becomes VERSION; @SCALES@ and @FILTERS@ the
-// scalings and filters in the order F10 and F11 go through them, from the program's own
-// defaults, so the text says what the program does. Run by the build; not installed.
+// template, with Windows' line ends: @VERSION@ becomes VERSION, @KEYS@ the viewer's keys from
+// the table the program's own list of keys is made from, @SCALE@ and @FILTER@ the program's
+// default scaling and filter, so the text says what the program does. Run by the build.
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "platform/backends.h"
 #include "platform/view_geometry.h"
+#include "platform/viewer_keys.h"
 
 namespace {
 
-// "first (default), second, ...": every value once, as the key cycles through them.
-template <typename Value>
-std::string Cycle(Value first, Value (*next)(Value), const char* (*name)(Value)) {
-  std::string text = std::string(name(first)) + " (default)";
-  for (Value value = next(first); value != first; value = next(value))
-    text += ", " + std::string(name(value));
+// One line a key, its description in a column after the longest keys.
+std::string Keys() {
+  size_t width = 0;
+  for (size_t k = 0; k < orvik::viewerKeyCount; ++k)
+    width = std::max(width, std::strlen(orvik::viewerKeys[k].keys));
+  std::string text;
+  for (size_t k = 0; k < orvik::viewerKeyCount; ++k) {
+    const std::string keys = orvik::viewerKeys[k].keys;
+    text += (k ? "\n  " : "  ") + keys + std::string(width + 3 - keys.size(), ' ') +
+            orvik::viewerKeys[k].does;
+  }
   return text;
 }
 
@@ -43,8 +51,9 @@ int main(int argc, char** argv) {
   std::string text = read.str();
   const orvik::BackendOptions defaults;
   Replace(&text, "@VERSION@", argv[2]);
-  Replace(&text, "@SCALES@", Cycle(defaults.scale, orvik::NextScaleMode, orvik::ScaleModeName));
-  Replace(&text, "@FILTERS@", Cycle(defaults.filter, orvik::NextFilter, orvik::FilterName));
+  Replace(&text, "@KEYS@", Keys());
+  Replace(&text, "@SCALE@", orvik::ScaleModeName(defaults.scale));
+  Replace(&text, "@FILTER@", orvik::FilterName(defaults.filter));
   Replace(&text, "\n", "\r\n");
   std::ofstream out(argv[3], std::ios::binary);
   out << text;
