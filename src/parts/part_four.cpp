@@ -1,17 +1,52 @@
 // Part four, song position 9: a mesh spins toward the viewer over scrolling strips. Its
-// loader and its steps on the part's own record.
+// per-tick update and drawing of one frame, its loader, and its slot on its own record.
 #include "parts/part_four.h"
 
 #include "display/display.h"
-#include "parts/entries.h"
+#include "gfx/gfx.h"
 #include "parts/parts.h"
 
 namespace veyrun {
 
 namespace {
-PartFourState partFour;
-PartFourState partFourLoaded;  // as the loader left it; each entry starts from it
+
+struct BarPlace {
+  int32_t row;   // screen row
+  double speed;  // pixels per drawn frame
+};
+constexpr BarPlace BarPlaces[BarCount] = {
+    {120, 0.5}, {123, 1.5}, {128, 1.0}, {132, 0.75}, {139, 0.5}};
+
+void DrawBars(PartFourState& state, uint32_t* frame) {
+  for (int32_t n = 0; n < BarCount; ++n) {
+    state.barScroll[n] += BarPlaces[n].speed;
+    const int64_t s = static_cast<int64_t>(state.barScroll[n]);
+    const uint32_t* strip = state.bars[n].pixels;
+    for (int32_t x = 0; x < orvik::WorkWidth; ++x) {
+      const uint32_t pixel = strip[(s + x) % orvik::WorkWidth];
+      if (pixel != orvik::KeyColour) orvik::PutPixel(frame, x, BarPlaces[n].row, pixel);
+    }
+  }
+}
+
 }  // namespace
+
+void PartFourTick(PartFourState& state, uint32_t row) {
+  state.spin += 2;
+  if (row > 15) {
+    state.distance -= 7.0;
+    if (state.centreX > 60) --state.centreX;
+    if (state.centreY < 125) ++state.centreY;
+  }
+}
+
+void PartFourDraw(PartFourState& state, uint32_t* frame, uint32_t position, uint32_t row) {
+  orvik::BlockCopy(frame, state.background, orvik::WorkFrameBytes);
+  DrawBars(state, frame);
+  DrawMesh(frame, state.mesh, state.centreX, state.centreY, state.spin, state.distance);
+  // Fades to black over the last sixteen rows of the part's position.
+  if (position == 9 && row > 47) orvik::ScaleFrame(frame, (63 - int32_t(row)) * 16);
+}
 
 void PartFourLoad(PartFourState& state) {
   LoadEntryMesh(EntryId::Mesh, &state.mesh);
@@ -21,22 +56,21 @@ void PartFourLoad(PartFourState& state) {
   for (int32_t n = 0; n < BarCount; ++n) LoadEntryImage(bars[n], &state.bars[n]);
 }
 
-void PartFourLoad() {
-  PartFourLoad(partFour);
-  partFourLoaded = partFour;
+namespace {
+
+PartRecord<PartFourState> partFour;
+
+void Tick(PartFourState& state, uint32_t, uint32_t row) {
+  PartFourTick(state, row);
 }
 
-void PartFourBegin() {
-  partFour = partFourLoaded;
-}
-
-void PartFourTick(uint32_t, uint32_t row) {
-  PartFourTick(partFour, row);
-}
-
-uint32_t* PartFourDraw(uint32_t position, uint32_t row) {
-  PartFourDraw(partFour, orvik::workFrame, position, row);
+uint32_t* Draw(PartFourState& state, uint32_t position, uint32_t row) {
+  PartFourDraw(state, orvik::workFrame, position, row);
   return orvik::workFrame;
 }
+
+}  // namespace
+
+constinit const orvik::PartSlot partFourSlot = PartSlotOf<partFour, PartFourLoad, Tick, Draw>(10);
 
 }  // namespace veyrun

@@ -8,7 +8,6 @@
 #include "core/core.h"
 #include "display/display.h"
 #include "gfx/gfx.h"
-#include "parts/entries.h"
 #include "parts/parts.h"
 
 namespace veyrun {
@@ -16,8 +15,6 @@ namespace veyrun {
 namespace {
 
 using orvik::Pi;
-PartOneState partOne;
-PartOneState partOneLoaded;  // as the loader left it; each entry starts from it
 
 // Person and role image of each credits position, 1 to 4.
 struct Credit {
@@ -163,22 +160,21 @@ void PartOneLoad(PartOneState& state) {
   LoadEntryImage(EntryId::Puvell, &state.puvell);
 }
 
-void PartOneLoad() {
-  PartOneLoad(partOne);
-  partOneLoaded = partOne;
+namespace {
+
+PartRecord<PartOneState> partOne;
+
+void Tick(PartOneState& state, uint32_t position, uint32_t) {
+  PartOneTick(state, position);
 }
 
-void PartOneBegin() {
-  partOne = partOneLoaded;
-}
-
-void PartOneTick(uint32_t position, uint32_t) {
-  PartOneTick(partOne, position);
-}
-
-uint32_t* PartOneDraw(uint32_t position, uint32_t row) {
-  PartOneDraw(partOne, orvik::workFrame, orvik::secondFrame, position, row);
+uint32_t* Draw(PartOneState& state, uint32_t position, uint32_t row) {
+  PartOneDraw(state, orvik::workFrame, orvik::secondFrame, position, row);
   return orvik::secondFrame;
 }
+
+}  // namespace
+
+constinit const orvik::PartSlot partOneSlot = PartSlotOf<partOne, PartOneLoad, Tick, Draw>(6);
 
 }  // namespace veyrun

@@ -1,17 +1,54 @@
-// Part six, song positions 13 to 16: glowing chains, then the closing picture. Its loader
-// and its drawing on the part's own record.
+// Part six, song positions 13 to 16: glowing chains, then the closing picture. Its drawing
+// of one frame, its loader, and its slot on its own record.
 #include "parts/part_six.h"
 
+#include "core/core.h"
 #include "display/display.h"
-#include "parts/entries.h"
+#include "gfx/gfx.h"
 #include "parts/parts.h"
 
 namespace veyrun {
 
 namespace {
-PartSixState partSix;
-PartSixState partSixLoaded;  // as the loader left it; each entry starts from it
+
+// Right-aligned sprites at the upper right: right edge x and top y of each.
+struct SpritePlace {
+  int32_t right, top;
+};
+constexpr SpritePlace SpritePlaces[3] = {{310, 10}, {290, 2}, {310, 4}};
+
+void DrawClosingPicture(const PartSixState& state, uint32_t* frame, uint32_t position,
+                        uint32_t row) {
+  orvik::BlockCopy(frame, state.closing, orvik::WorkFrameBytes);
+  // A white flash that fades over the first half of position 15, a fade to black over
+  // the second half of position 16.
+  if (position == 15 && row < 31) orvik::BrightenFrame(frame, uint8_t((31 - row) * 8));
+  if (position == 16 && row > 31) orvik::ScaleFrame(frame, (63 - int32_t(row)) * 8);
+}
+
 }  // namespace
+
+void PartSixDraw(PartSixState& state, uint32_t* frame, uint32_t position, uint32_t row) {
+  if (position >= 15) {
+    DrawClosingPicture(state, frame, position, row);
+    return;
+  }
+  orvik::BlockCopy(frame, state.background, orvik::WorkFrameBytes);
+  ++state.frameCount;
+  ZoomGlow(state);
+  WaveChainAngles(state);
+  RotateChains(state);
+  DrawChains(state);
+  BlurGlow(state);
+  orvik::MaskFrame(frame, state.glow);
+  if (position > 13) {
+    for (int32_t i = 0; i < 3; ++i) {
+      const orvik::ImageRecord& sprite = state.sprites[i];
+      orvik::BlendSprite(frame, sprite, SpritePlaces[i].right - sprite.width, SpritePlaces[i].top,
+                         orvik::rand() % 127);
+    }
+  }
+}
 
 void PartSixLoad(PartSixState& state) {
   BuildPartSixTables(state);
@@ -22,18 +59,17 @@ void PartSixLoad(PartSixState& state) {
   LoadEntryImage(EntryId::Sprite3, &state.sprites[2]);
 }
 
-void PartSixLoad() {
-  PartSixLoad(partSix);
-  partSixLoaded = partSix;
-}
+namespace {
 
-void PartSixBegin() {
-  partSix = partSixLoaded;
-}
+PartRecord<PartSixState> partSix;
 
-uint32_t* PartSixDraw(uint32_t position, uint32_t row) {
-  PartSixDraw(partSix, orvik::workFrame, position, row);
+uint32_t* Draw(PartSixState& state, uint32_t position, uint32_t row) {
+  PartSixDraw(state, orvik::workFrame, position, row);
   return orvik::workFrame;
 }
+
+}  // namespace
+
+constinit const orvik::PartSlot partSixSlot = PartSlotOf<partSix, PartSixLoad, nullptr, Draw>(17);
 
 }  // namespace veyrun

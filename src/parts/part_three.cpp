@@ -7,7 +7,6 @@
 #include "core/core.h"
 #include "display/display.h"
 #include "gfx/gfx.h"
-#include "parts/entries.h"
 #include "parts/parts.h"
 
 namespace veyrun {
@@ -15,8 +14,6 @@ namespace veyrun {
 namespace {
 
 using orvik::Pi;
-PartThreeState partThree;
-PartThreeState partThreeLoaded;  // as the loader left it; each entry starts from it
 constexpr int32_t FlowerWidth = EntryOf(EntryId::Flower1).width;
 constexpr int32_t FlowerLanded =
     orvik::WorkHeight - EntryOf(EntryId::Flower1).height;  // on the bottom edge
@@ -130,24 +127,23 @@ void PartThreeLoad(PartThreeState& state) {
   LoadEntryImage(EntryId::Flower2, &state.flower2);
 }
 
-void PartThreeLoad() {
-  PartThreeLoad(partThree);
-  partThreeLoaded = partThree;
-}
+namespace {
 
-void PartThreeBegin() {
-  partThree = partThreeLoaded;
-}
+PartRecord<PartThreeState> partThree;
 
 // The clock as the last pump left it: on the first pass, the previous part's last pump.
-void PartThreeTick(uint32_t, uint32_t) {
-  PartThreeTick(partThree, orvik::elapsedCentis);
+void Tick(PartThreeState& state, uint32_t, uint32_t) {
+  PartThreeTick(state, orvik::elapsedCentis);
 }
 
-uint32_t* PartThreeDraw(uint32_t position, uint32_t row) {
-  RiseFlower(partThree, position, row);
-  PartThreeDraw(partThree, orvik::workFrame, position, row);
+uint32_t* Draw(PartThreeState& state, uint32_t position, uint32_t row) {
+  RiseFlower(state, position, row);
+  PartThreeDraw(state, orvik::workFrame, position, row);
   return orvik::workFrame;
 }
+
+}  // namespace
+
+constinit const orvik::PartSlot partThreeSlot = PartSlotOf<partThree, PartThreeLoad, Tick, Draw>(9);
 
 }  // namespace veyrun

@@ -5,15 +5,12 @@
 #include "core/core.h"
 #include "display/display.h"
 #include "gfx/gfx.h"
-#include "parts/entries.h"
 #include "parts/parts.h"
 
 namespace veyrun {
 
 namespace {
 
-PartTwoState partTwo;
-PartTwoState partTwoLoaded;  // as the loader left it; each entry starts from it
 constexpr double RandUnit = 3.0518509447574615e-05;  // about 1 / 32767
 
 }  // namespace
@@ -69,22 +66,21 @@ void PartTwoLoad(PartTwoState& state) {
   for (Particle& p : state.particles) p = NewParticle();
 }
 
-void PartTwoLoad() {
-  PartTwoLoad(partTwo);
-  partTwoLoaded = partTwo;
+namespace {
+
+PartRecord<PartTwoState> partTwo;
+
+void Tick(PartTwoState& state, uint32_t, uint32_t) {
+  PartTwoTick(state);
 }
 
-void PartTwoBegin() {
-  partTwo = partTwoLoaded;
-}
-
-void PartTwoTick(uint32_t, uint32_t) {
-  PartTwoTick(partTwo);
-}
-
-uint32_t* PartTwoDraw(uint32_t position, uint32_t row) {
-  PartTwoDraw(partTwo, orvik::workFrame, position, row);
+uint32_t* Draw(PartTwoState& state, uint32_t position, uint32_t row) {
+  PartTwoDraw(state, orvik::workFrame, position, row);
   return orvik::workFrame;
 }
+
+}  // namespace
+
+constinit const orvik::PartSlot partTwoSlot = PartSlotOf<partTwo, PartTwoLoad, Tick, Draw>(7);
 
 }  // namespace veyrun

@@ -1,11 +1,20 @@
-#include "parts/entries.h"
-
-#include "core/core.h"
+// What the parts share: the table of the six slots, the reading of their entries from the
+// demo's library, and the swinging angles of the 3D chains.
 #include "parts/parts.h"
+
+#include <cmath>
 
 namespace veyrun {
 
-// A missing entry is not reported here: the reads then meet the end of the library.
+const orvik::PartSlot demoParts[PartCount] = {
+    partOneSlot,    // song positions 0 to 5
+    partTwoSlot,    // 6
+    partThreeSlot,  // 7 and 8
+    partFourSlot,   // 9
+    partFiveSlot,   // 10 to 12
+    partSixSlot,    // 13 to 16
+};
+
 void LoadEntryImage(EntryId id, orvik::ImageRecord* image) {
   const DemoEntry& entry = EntryOf(id);
   orvik::LibrarySeek(orvik::demoLibrary, entry.name);
@@ -29,6 +38,15 @@ std::vector<orvik::LibraryNeed> LibraryNeeds() {
 void LoadEntryMesh(EntryId id, orvik::MeshRecord* mesh) {
   orvik::LibrarySeek(orvik::demoLibrary, EntryOf(id).name);
   orvik::ReadMesh(orvik::demoLibrary->stream, mesh);
+}
+
+WaveAngles WaveAnglesAt(double t) {
+  using orvik::Pi;
+  const double a = 64 * (std::cos(t * Pi / 64) + 1) + 64 * (std::sin(t * Pi / 128) + 1);
+  const double b = 64 * (std::cos(t * Pi / 128) + 1) + 64 * (std::sin(t * Pi / 64) + 1);
+  // Both lie in 0..256; 256 wraps to 0.
+  return {static_cast<uint8_t>(static_cast<int32_t>(a)),
+          static_cast<uint8_t>(static_cast<int32_t>(b))};
 }
 
 }  // namespace veyrun
