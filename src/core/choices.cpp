@@ -262,6 +262,9 @@ std::string UpdateChoicesText(const std::string& old, const RememberedChoices& c
   for (size_t i = 0; i < fresh.size(); ++i) {
     if (!written[i]) text += fresh[i].first + " = " + fresh[i].second + end;
   }
+  // A kept line that begins with a mark, now first, would lose its mark to the reader.
+  if (text.compare(0, 3, ByteOrderMark) == 0 && old.compare(0, 3, ByteOrderMark) != 0)
+    text.insert(0, ByteOrderMark);
   return text;
 }
 

@@ -74,6 +74,13 @@ TEST(Choices, KeepingTheChoicesKeepsWhatTheFileHeldBesideThem) {
             "\xEF\xBB\xBF# mine\r\nfilter = nearest\r\n\r\nlater = 3\r\nscale = integer\r\n"
             "mode = 320x240x32\r\n");
   EXPECT_EQ(UpdateChoicesText("", now), FormatChoices(now));
+  // A mark that begins a later line stays that line's own, also once the bad line before it
+  // has gone.
+  RememberedChoices read;
+  std::vector<std::string> problems;
+  ParseChoices(UpdateChoicesText("# \x01\n\xEF\xBB\xBFwindow-size = 1281x92\n", {}), &read,
+               &problems);
+  EXPECT_FALSE(read.windowSize);
 }
 
 TEST(Choices, EachBadLineIsLeftOutWithItsNumberAndTheRestIsUsed) {
