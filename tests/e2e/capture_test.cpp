@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -340,6 +341,14 @@ TEST_F(Capture, DevicesAreWrittenIntoNotReplaced) {
   const Outcome run = Start({"--position", "16", "--hashes", "/dev/null", "--wav", "/dev/null"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  // A device that is full fails the capture, as a full disk does.
+  const Outcome full = Start({"--position", "16", "--hashes", "/dev/full", "--wav", "a.wav"});
+  EXPECT_EQ(full.status, 1);
+  EXPECT_NE(full.err.find("/dev/full: cannot write into it: No space left on device"),
+            std::string::npos)
+      << full.err;
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  EXPECT_EQ(Files(), std::set<std::string>{}) << "the sound is not put in place either";
   const Outcome folder = Start({"--hashes", "."});
   EXPECT_EQ(folder.status, 1);
   EXPECT_NE(folder.err.find("a folder, not a file"), std::string::npos) << folder.err;
@@ -365,6 +374,18 @@ TEST_F(Capture, StopSignalsLeaveNothingBehind) {
     EXPECT_NE(run.status, 0) << run.err;
     EXPECT_EQ(Files(), std::set<std::string>{});
   }
+}
+
+// A reader of the messages that goes away (SIGPIPE on standard error) only loses them: the
+// capture completes and puts its output in place.
+TEST_F(Capture, AClosedPipeOnStandardErrorLosesOnlyTheMessages) {
+  const std::string command = "cd '" + dir_.string() + "' && '" + ORVIK_BUILD_DIR +
+                              "/veyrun' --data '" + ORVIK_BUILD_DIR +
+                              "' --position 16 --hashes h.txt 2>&1 >/dev/null | head -c 1 "
+                              ">/dev/null; exit \\${PIPESTATUS[0]}";
+  const int status = std::system(("bash -c \"" + command + "\"").c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(Files(), std::set<std::string>{"h.txt"});
 }
 
 // A named pipe is written into once the capture is complete, never replaced; with no reader
