@@ -314,6 +314,12 @@ window() {
   sleep 1
   check "at 200 % the configuration window is 1200 x 628 (screenshot config-200.png)" \
     screenshot "$config" "$work/config-200.png"
+  [ -n "$config" ] && xdotool key --window "$config" Return 2>/dev/null
+  demo=$(wait_for window_sized 1600x1200)
+  sleep 2
+  screenshot "$demo" "$work/demo-200.png"
+  check "and the demo's picture fills the screen's width (screenshot demo-200.png)" \
+    same "$(convert "$work/demo-200.png" -fuzz 5% -trim -format %w info: 2>/dev/null)" 1600
   "${wine%/*}/wineserver" -k -w 2>/dev/null
   wait "$scaled"
 }
