@@ -148,6 +148,8 @@ TEST_F(InstalledFramework, TemplateBuildsAgainstThePrefixAndPlaysToItsEnd) {
                   &output),
             0)
       << output;
+  EXPECT_NE(output.find("hello-demo on orvik " ORVIK_VERSION_TEXT "\n"), std::string::npos)
+      << output;
   const std::string program = (build / "hello-demo").string();
 
   // Its own name and files, in its help and in its loading log.
