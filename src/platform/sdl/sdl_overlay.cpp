@@ -53,7 +53,7 @@ int Fade(uint64_t now, uint64_t until) {
   return std::min<int>(fadeSteps, int((until - now) * fadeSteps / fadeMs) + 1);
 }
 
-std::string Clock(double seconds) {
+std::string MinutesSeconds(double seconds) {
   const int whole = std::max(0, int(seconds));
   char text[16];
   std::snprintf(text, sizeof text, "%d:%02d", whole / 60, whole % 60);
@@ -98,8 +98,9 @@ Look LookNow(float width, float height, const std::string& view) {
   if (look.timelineAlpha > 0 && Total(i) > 0) {
     look.elapsedMs = int(i.elapsed * 1000);
     char text[96];
-    std::snprintf(text, sizeof text, "%s / %s   position %u, part %d%s", Clock(i.elapsed).c_str(),
-                  Clock(Total(i)).c_str(), i.position, i.part, i.loop ? ", looping" : "");
+    std::snprintf(text, sizeof text, "%s / %s   position %u, part %d%s",
+                  MinutesSeconds(i.elapsed).c_str(), MinutesSeconds(Total(i)).c_str(), i.position,
+                  i.part, i.loop ? ", looping" : "");
     look.timeline = text;
   } else {
     look.timelineAlpha = 0;
