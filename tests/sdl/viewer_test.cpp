@@ -406,5 +406,46 @@ TEST_F(XvfbViewerKeysFullHd, DefaultFilterKeepsPixelColumnsAndLinesEven) {
   }
 }
 
+// The notes are drawn at the desktop's text scale: with GDK_SCALE=2 the letters of F10's
+// note over the paused screen stand twice as tall (in a window of 1280 x 960, which has room
+// for it).
+TEST_F(XvfbViewerKeysFullHd, NotesTakeTheDesktopsTextScale) {
+  // The rows of the note's corner that F10 has turned white, from the first to the last.
+  const auto noteHeight = [](const Image& before, const Image& after) {
+    int first = -1, last = -1;
+    for (int y = 0; y < 160 && y < after.height; ++y) {
+      for (int x = 0; x < 600; ++x) {
+        if (after.Count(x, y, x + 1, y + 1, false) == 0 || before.Count(x, y, x + 1, y + 1, false))
+          continue;
+        if (first < 0) first = y;
+        last = y;
+        break;
+      }
+    }
+    return first < 0 ? 0 : last - first + 1;
+  };
+  int heights[2] = {};
+  for (int scale = 1; scale <= 2; ++scale) {
+    WriteModule(dir_ / "vey.xm", 64);
+    Start({"--go", "--window", "--sync-log", SyncFile().string()}, {},
+          {"GDK_SCALE=" + std::to_string(scale)});
+    const std::string demo = WaitForWindow("DEMOWINDOW");
+    ASSERT_FALSE(demo.empty()) << ReadText(dir_ / "stderr.txt");
+    ASSERT_TRUE(WaitForLine(10, [](const SyncLine&) { return true; }));
+    Key(demo, "space");
+    WaitForStill();
+    std::this_thread::sleep_for(std::chrono::milliseconds(3500));  // the "Paused" note fades
+    const Image before = Screenshot(demo, "before.png");
+    Key(demo, "F10");
+    const Image after = ScreenshotWhen(
+        demo, "after.png", [&](const Image& i) { return noteHeight(before, i) > 8 * scale; });
+    heights[scale - 1] = noteHeight(before, after);
+    ASSERT_TRUE(SendWindowClose(demo));
+    EXPECT_EQ(Wait(), 0);
+  }
+  EXPECT_GT(heights[0], 8);
+  EXPECT_NEAR(double(heights[1]) / heights[0], 2.0, 0.3) << heights[0] << " " << heights[1];
+}
+
 }  // namespace
 }  // namespace orvik
