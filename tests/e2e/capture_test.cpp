@@ -376,6 +376,28 @@ TEST_F(Capture, StopSignalsLeaveNothingBehind) {
   }
 }
 
+// The frames are gathered inside their own folder, so they need nothing of its parent: a
+// folder that may be written in a parent that may not (as /tmp in /) takes them.
+TEST_F(Capture, FramesNeedOnlyTheirOwnFolder) {
+  fs::create_directories(dir_ / "locked" / "frames");
+  fs::permissions(dir_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  orvik::RunOptions options;
+  options.workDir = dir_;
+  options.err = dir_ / "stderr.txt";
+  options.unprivileged = true;  // without root's power over file permissions
+  const int status = orvik::RunProgram({ORVIK_BUILD_DIR "/veyrun", "--data", ORVIK_BUILD_DIR,
+                                        "--position", "16", "--frames", "locked/frames", "--quiet"},
+                                       options);
+  fs::permissions(dir_ / "locked", fs::perms::owner_all);
+  EXPECT_EQ(status, 0) << ReadText(dir_ / "stderr.txt");
+  size_t frames = 0;
+  for (const auto& entry : fs::directory_iterator(dir_ / "locked" / "frames")) {
+    EXPECT_EQ(entry.path().extension(), ".png") << entry.path();
+    ++frames;
+  }
+  EXPECT_GT(frames, 50u);
+}
+
 // A reader of the messages that goes away (SIGPIPE on standard error) only loses them: the
 // capture completes and puts its output in place.
 TEST_F(Capture, AClosedPipeOnStandardErrorLosesOnlyTheMessages) {
