@@ -33,7 +33,7 @@ struct SoundModule {
 
 namespace {
 
-constexpr uint32_t SubBlock = 64;       // frames rendered between two looks at the row
+constexpr uint32_t SubBlock = 64;  // frames rendered between two looks at the row
 // The row stamps rendered and not yet heard. At the fastest song speed 512 are 5 s of rows,
 // far more than any sound buffer holds; the ring is kept small since each of its pages
 // becomes resident once the song has gone round it (160 KB at 4096, over 10 minutes).

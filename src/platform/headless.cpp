@@ -2,8 +2,8 @@
 #include <cstdio>
 
 #include "platform/backends.h"
-#include "platform/program.h"
 #include "platform/host_files.h"
+#include "platform/program.h"
 #include "platform/screen_files.h"
 #include "platform/silent_output.h"
 
