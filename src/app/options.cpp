@@ -194,6 +194,13 @@ const std::vector<OptionEntry> optionTable = {
        o->capture.hashesFile = AbsoluteName(use.value);
        return "";
      }},
+    {"--draw-costs", "FILE", OptionGroup::Capture,
+     "one line per song position: position, part, mean and 95th percentile of the part's "
+     "draw times, in memcpys of one frame timed in the same run",
+     [](const OptionUse& use, O* o) -> std::string {
+       o->capture.drawCostsFile = AbsoluteName(use.value);
+       return "";
+     }},
     {"--wav", "FILE", OptionGroup::Capture, "the sound alone, 16-bit stereo",
      [](const OptionUse& use, O* o) -> std::string {
        o->capture.wavFile = AbsoluteName(use.value);
@@ -366,6 +373,9 @@ ProgramOptions ParseOptions(int argc, char** argv, const DemoProgram& program,
   }
   if (options.capture.maxSeconds != 0 && !options.capturing) {
     BadOption(program, "--capture-max-seconds goes with --capture, --hashes, --wav or --frames");
+  }
+  if (!options.capture.drawCostsFile.empty() && !options.capturing) {
+    BadOption(program, "--draw-costs goes with --capture, --hashes, --wav or --frames");
   }
   std::string error;
   if (!CheckCaptureOptions(options.capture, &error)) BadOption(program, error);

@@ -1,6 +1,8 @@
 #include "capture/capture.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -52,6 +54,7 @@ struct Capture {
   WavFile wav;
   OutputFile wavOut;  // the sound for --wav, or for joining with the video
   OutputFile hashes;
+  OutputFile drawCosts;
   std::string framesTemp;  // a new folder inside the frames' folder, moved up at the end
   ScreenHash total;
 
@@ -91,8 +94,8 @@ double Seconds(WallClock::duration d) {
 void Cleanup() {
   KillChild(&capture.encoder);
   if (capture.wav.file != nullptr) WavClose(&capture.wav);
-  for (OutputFile* out :
-       {&capture.hashes, &capture.wavOut, &capture.video, &capture.joined, &syncLogFile})
+  for (OutputFile* out : {&capture.hashes, &capture.drawCosts, &capture.wavOut, &capture.video,
+                          &capture.joined, &syncLogFile})
     OutputFileDiscard(out);
   std::error_code error;
   if (!capture.framesTemp.empty()) fs::remove_all(Utf8Path(capture.framesTemp), error);
@@ -180,6 +183,8 @@ void StartOutputs() {
   // Binary: the same bytes on every system, so that two runs' files compare equal.
   if (!capture.options.hashesFile.empty())
     MakeOutput(capture.options.hashesFile, &capture.hashes, false);
+  if (!capture.options.drawCostsFile.empty())
+    MakeOutput(capture.options.drawCostsFile, &capture.drawCosts, false);
   const std::string& soundNear =
       capture.options.wavFile.empty() ? capture.options.videoFile : capture.options.wavFile;
   if (!soundNear.empty()) {
@@ -334,10 +339,50 @@ class CaptureClock : public VirtualClock {
   }
 };
 
+// Seconds for one memcpy of a work frame, warm in the cache as the parts' frames are: the
+// median of batches, so that a moment of the machine's load elsewhere does not count.
+double FrameCopySeconds() {
+  std::vector<uint32_t> a(WorkPixels, 1), b(WorkPixels, 2);
+  std::vector<double> batches;
+  constexpr int copies = 50;
+  for (int batch = 0; batch < 21; ++batch) {
+    const WallClock::time_point start = WallClock::now();
+    for (int i = 0; i < copies; ++i) {
+      std::memcpy(i % 2 ? a.data() : b.data(), i % 2 ? b.data() : a.data(), WorkFrameBytes);
+    }
+    batches.push_back(Seconds(WallClock::now() - start) / copies);
+  }
+  // The copies are read, so that none of them can be left out.
+  volatile uint32_t seen = a[WorkPixels / 2] + b[WorkPixels / 2];
+  (void)seen;
+  std::nth_element(batches.begin(), batches.begin() + 10, batches.end());
+  return batches[10];
+}
+
+// One line per song position the parts drew: position, part, and the mean and 95th
+// percentile (nearest rank) of the draw times, in memcpys of a frame.
+void WriteDrawCosts() {
+  if (capture.drawCosts.stream == nullptr) return;
+  const double copy = FrameCopySeconds();
+  for (size_t position = 0; position < drawTimes.seconds.size(); ++position) {
+    std::vector<double> times = drawTimes.seconds[position];
+    if (times.empty()) continue;
+    std::sort(times.begin(), times.end());
+    double sum = 0;
+    for (double t : times) sum += t;
+    const size_t rank = size_t(std::ceil(0.95 * double(times.size())));
+    if (std::fprintf(capture.drawCosts.stream, "%zu %d %.2f %.2f\n", position,
+                     drawTimes.part[position], sum / double(times.size()) / copy,
+                     times[std::max<size_t>(rank, 1) - 1] / copy) < 0)
+      Fail("cannot write " + capture.options.drawCostsFile);
+  }
+}
+
 // The files among the outputs, in the order they are put in place.
 std::vector<OutputFile*> OutputFiles() {
   std::vector<OutputFile*> files;
-  for (OutputFile* out : {&capture.hashes, &capture.wavOut, &capture.joined, &syncLogFile})
+  for (OutputFile* out :
+       {&capture.hashes, &capture.drawCosts, &capture.wavOut, &capture.joined, &syncLogFile})
     if (!out->temporary.empty()) files.push_back(out);
   return files;
 }
@@ -392,7 +437,8 @@ bool CheckCapture(const CaptureOptions& options, std::string* error) {
       return false;
     }
   }
-  for (const std::string* file : {&options.videoFile, &options.hashesFile, &options.wavFile}) {
+  for (const std::string* file :
+       {&options.videoFile, &options.hashesFile, &options.wavFile, &options.drawCostsFile}) {
     if (file->empty() || IsDevice(*file)) continue;
     std::error_code isFolder;
     if (fs::is_directory(Utf8Path(*file), isFolder)) {
@@ -410,6 +456,7 @@ bool CheckCapture(const CaptureOptions& options, std::string* error) {
 void OpenCaptureBackend(const BackendOptions& backend, const CaptureOptions& options) {
   static CaptureClock clock;
   capture.options = options;
+  drawTimes.on = !options.drawCostsFile.empty();
   if (!options.videoFile.empty()) {
     FindProgram("ffmpeg", &capture.ffmpeg);
     ContainerOf(options.videoFile, &capture.container);
@@ -452,6 +499,7 @@ int32_t FinishCapture() {
     if (capture.options.wavFile.empty()) OutputFileDiscard(&capture.wavOut);
   }
 
+  WriteDrawCosts();
   // Everything is complete: each file reaches the disk, then all are put in place, the
   // copies into devices first, since they are what can still fail, and renames last.
   for (OutputFile* out : OutputFiles()) {

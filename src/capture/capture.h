@@ -20,6 +20,7 @@ struct CaptureOptions {
   std::string hashesFile;      // one line per frame: pump call, screen hash, sound hash
   std::string wavFile;         // the sound alone
   std::string framesDir;       // one PNG per frame, named by the pump call that drew it
+  std::string drawCostsFile;   // per song position: the part's draw times against a memcpy
   bool framesDirMade = false;  // the folder was made for this capture: removed on failure
   bool totalHash = false;      // print the hash of all screens at the end, as headless does
   uint32_t scale = 0;          // whole-number enlargement; 0: the largest up to 1080 lines

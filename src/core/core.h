@@ -165,12 +165,20 @@ uint32_t PartStart(std::span<const PartSlot> parts, int32_t part);
 void PlayParts(std::span<const PartSlot> parts, bool loop);
 // Where the parts stand.
 struct PlayState {
-  int32_t part = -1;        // the index of the part whose runner runs, -1 outside them
-  int32_t seekTarget = -1;  // the song position a seek key asked for, -1 while none waits
-  bool loop = false;        // the end goes back to the start; L turns it on and off
+  int32_t part = -1;                // the index of the part whose runner runs, -1 outside them
+  int32_t seekTarget = -1;          // the song position a seek key asked for, -1 while none waits
+  bool loop = false;                // the end goes back to the start; L turns it on and off
   std::span<const PartSlot> parts;  // what PlayParts plays, empty outside it
 };
 extern PlayState playState;
+// How long each drawn tick of the parts took (its tick and its draw, in seconds), by song
+// position, kept while `on` is set: what a capture's --draw-costs reports.
+struct DrawTimes {
+  bool on = false;
+  std::vector<std::vector<double>> seconds;  // by song position
+  std::vector<int32_t> part;                 // by song position: the part that drew it, 1 on
+};
+extern DrawTimes drawTimes;
 
 // ---- The demo window's messages and the viewer's controls while the parts play ----
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -13,6 +14,7 @@ namespace orvik {
 char DemoTitle[256];
 DataLibrary* demoLibrary = nullptr;
 PlayState playState;
+DrawTimes drawTimes;
 
 DemoSettings DriverSettings() {
   DemoSettings s{};
@@ -81,6 +83,7 @@ void StartMusic() {
 }  // namespace
 
 bool RunPart(const PartSlot& part) {
+  using Clock = std::chrono::steady_clock;
   FrameClockReset();
   while (MusicPosition() < part.endPosition) {
     if (playState.seekTarget >= 0) {
@@ -89,10 +92,23 @@ bool RunPart(const PartSlot& part) {
     }
     const uint32_t position = MusicPosition();
     const uint32_t row = MusicRow();
+    // The part's own time, without the pump's waits and the presentation.
+    const Clock::time_point tickStart = Clock::now();
     if (part.tick != nullptr) part.tick(position, row);
+    const Clock::duration tickTime = Clock::now() - tickStart;
     const int32_t drawn = FramePump();
     ViewerTick(position, row, drawn);
-    if (drawn) PresentFrame(part.draw(position, row));
+    if (!drawn) continue;
+    const Clock::time_point drawStart = Clock::now();
+    uint32_t* frame = part.draw(position, row);
+    if (drawTimes.on) {
+      if (drawTimes.seconds.size() <= position) drawTimes.seconds.resize(position + 1);
+      drawTimes.seconds[position].push_back(
+          std::chrono::duration<double>(tickTime + (Clock::now() - drawStart)).count());
+      drawTimes.part.resize(drawTimes.seconds.size(), 0);
+      drawTimes.part[position] = playState.part + 1;
+    }
+    PresentFrame(frame);
   }
   return false;
 }

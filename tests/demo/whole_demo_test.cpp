@@ -153,6 +153,50 @@ TEST_F(WholeDemo, CapturedOnTheVirtualClockEveryPartDrawsItsPositions) {
   EXPECT_NEAR(run, song, 0.033) << "song to the end of position 16: " << song << " s";
 }
 
+// The scalar paths, the base vector unit and AVX2 draw the same frames and play the same
+// sound; the draw costs give every position the parts drew, with its part, once.
+TEST_F(WholeDemo, EveryKernelPathDrawsTheSameFrames) {
+  ASSERT_EQ(Run({"--hashes", "best.txt", "--draw-costs", "costs.txt", "--quiet"}), 0) << Errors();
+  const auto read = [this](const char* name) {
+    std::ifstream in(dir / name);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string best = read("best.txt");
+  ASSERT_GT(best.size(), 100000u);
+  std::vector<std::string> paths = {"none", "sse2"};
+  if (__builtin_cpu_supports("avx2")) paths.push_back("avx2");
+  for (const std::string& path : paths) {
+    orvik::RunOptions run;
+    run.workDir = dir;
+    run.err = dir / "err.txt";
+    run.env = {"ORVIK_KERNELS=" + path};
+    run.limit = std::chrono::minutes(5);
+    EXPECT_EQ(orvik::RunProgram({(buildDir / "veyrun").string(), "--data", buildDir.string(),
+                                 "--hashes", path + ".txt", "--quiet"},
+                                run),
+              0)
+        << path;
+    EXPECT_EQ(Errors(), "") << path;
+    EXPECT_TRUE(read((path + ".txt").c_str()) == best) << path << " draws other frames";
+  }
+  std::ifstream costs(dir / "costs.txt");
+  uint32_t expected = 0;
+  for (std::string line; std::getline(costs, line); ++expected) {
+    uint32_t position = 0;
+    int32_t part = 0;
+    double mean = 0, p95 = 0;
+    char rest = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "%u %d %lf %lf %c", &position, &part, &mean, &p95, &rest),
+              4)
+        << line;
+    EXPECT_EQ(position, expected) << line;
+    EXPECT_EQ(part, PartOf(position)) << line;
+    EXPECT_GT(mean, 0) << line;
+    EXPECT_GE(p95, mean * 0.5) << line;
+  }
+  EXPECT_EQ(expected, 17u);
+}
+
 TEST_F(WholeDemo, PlaysInRealTimeToTheEndAndExitsWithStatusZero) {
   const int32_t status = Run({"--headless", "--sync-log", "sync.txt"});
   const std::vector<Pump> pumps = CheckWholeRun(false);
