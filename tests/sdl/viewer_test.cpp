@@ -17,6 +17,7 @@
 
 #include "fixture/fixture.h"
 #include "x_close.h"
+#include "x_cursor.h"
 #include "xvfb_run.h"
 
 namespace orvik {
@@ -249,6 +250,29 @@ TEST_F(XvfbViewerKeys, MouseClicksPauseSeekAndSwitchFullScreen) {
   Output("xdotool mousemove --window " + demo + " 500 300 click --repeat 2 --delay 80 1");
   EXPECT_EQ(WaitFor([&] { return Geometry(demo) == "640x480" ? "window" : ""; }), "window")
       << ReadText(dir_ / "stderr.txt");
+  ASSERT_TRUE(SendWindowClose(demo));
+  EXPECT_EQ(Wait(), 0);
+}
+
+// Full screen the cursor stays hidden while the mouse is still, shows when it moves and
+// hides again two seconds later; in a window it shows.
+TEST_F(XvfbViewerKeys, TheCursorShowsWhileTheMouseMovesInFullScreen) {
+  WriteModule(dir_ / "vey.xm", 64);
+  Start({"--go", "--sync-log", SyncFile().string()});
+  const std::string demo = WaitForWindow("DEMOWINDOW");
+  ASSERT_FALSE(demo.empty()) << ReadText(dir_ / "stderr.txt");
+  ASSERT_TRUE(WaitForLine(10, [](const SyncLine&) { return true; }));
+  const auto cursor = [&](bool shown) {
+    return WaitFor([&] { return (VisibleCursorPixels() > 0) == shown ? "yes" : ""; }, 5);
+  };
+  EXPECT_EQ(VisibleCursorPixels(), 0) << "hidden from the start";
+  Output("xdotool mousemove 500 400 mousemove 520 420");
+  EXPECT_EQ(cursor(true), "yes") << "shown once the mouse moves";
+  const auto moved = std::chrono::steady_clock::now();
+  EXPECT_EQ(cursor(false), "yes") << "hidden again";
+  EXPECT_GE(std::chrono::steady_clock::now() - moved, std::chrono::milliseconds(1800));
+  Key(demo, "alt+Return");
+  EXPECT_EQ(cursor(true), "yes") << "shown in a window";
   ASSERT_TRUE(SendWindowClose(demo));
   EXPECT_EQ(Wait(), 0);
 }
