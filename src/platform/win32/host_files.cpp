@@ -20,11 +20,15 @@ namespace {
 // their range, so one on the data would block the holder's own other handles.
 constexpr DWORD LockOffsetHigh = 0x7FFFFFFF;
 
+constexpr DWORD LockPollMs = 50;
+
 void (*stopHandler)(int) = nullptr;
+volatile std::sig_atomic_t stopSeen = 0;  // a wait for a lock ends when it is set
 
 // Windows hands back the default after each signal: set again, then passed on.
 void OnStopSignal(int number) {
   std::signal(number, OnStopSignal);
+  stopSeen = 1;
   stopHandler(number);
 }
 
@@ -73,14 +77,20 @@ bool LockFile(const std::string& path, bool wait, FileLock* lock, bool* busy, st
     *why = LastErrorText();
     return false;
   }
-  OVERLAPPED at{};
-  at.OffsetHigh = LockOffsetHigh;
-  const DWORD flags = LOCKFILE_EXCLUSIVE_LOCK | (wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY);
-  if (!LockFileEx(file, flags, 0, 1, 0, &at)) {
-    *busy = GetLastError() == ERROR_LOCK_VIOLATION;
-    *why = LastErrorText();
-    CloseHandle(file);
-    return false;
+  // Tried again and again while another holds it: Ctrl+C comes on a thread of its own and
+  // cannot end a wait inside the call.
+  for (;;) {
+    OVERLAPPED at{};
+    at.OffsetHigh = LockOffsetHigh;
+    if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) break;
+    const bool taken = GetLastError() == ERROR_LOCK_VIOLATION;
+    if (!taken || !wait || stopSeen) {
+      *busy = taken && !wait;
+      *why = taken && wait ? "interrupted" : LastErrorText();
+      CloseHandle(file);
+      return false;
+    }
+    Sleep(LockPollMs);
   }
   lock->handle = reinterpret_cast<intptr_t>(file);
   return true;
