@@ -148,6 +148,18 @@ void TextureLookup(benchmark::State& state) {
 }
 BENCHMARK(TextureLookup)->ArgName("random")->Arg(0)->Arg(1);
 
+void TextureLookupMasked(benchmark::State& state) {
+  const uint16_t* map = state.range(0) ? frames().map.data() : frames().tunnel.data();
+  uint8_t offset = 0;
+  for (auto _ : state) {
+    orvik::TextureLookupMasked(frames().first.data(), map, frames().texture.data(), offset, offset,
+                               frames().mask.data());
+    ++offset;
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(TextureLookupMasked)->ArgName("random")->Arg(0)->Arg(1);
+
 void BlockCopy(benchmark::State& state) {
   orvik::useMmx = static_cast<int32_t>(state.range(0));
   for (auto _ : state) {

@@ -25,11 +25,13 @@ void UseLevel(LevelTable* table, int32_t level) {
 
 void ScaleFrame(uint32_t* frame, int32_t level) {
   UseLevel(&ScaleTable1, level);
-  if (Vector() != nullptr && LevelIsExact(level)) {
+  if (!LevelIsExact(level)) {
+    for (int32_t i = 0; i < FramePixels; ++i) frame[i] = ScaleChannels(frame[i], ScaleTable1.entry);
+  } else if (Vector() != nullptr) {
     Vector()->scaleFrame(frame, static_cast<uint16_t>(level));
-    return;
+  } else {
+    for (int32_t i = 0; i < FramePixels; ++i) frame[i] = ScaleChannelsBy(frame[i], level);
   }
-  for (int32_t i = 0; i < FramePixels; ++i) frame[i] = ScaleChannels(frame[i], ScaleTable1.entry);
 }
 
 void BrightenFrame(uint32_t* frame, uint8_t amount) {
@@ -57,8 +59,13 @@ void MaskFrame(uint32_t* frame, const uint8_t* mask) {
 void CrossFadeFrames(uint32_t* first, const uint32_t* second, int32_t level) {
   UseLevel(&ScaleTable1, level);
   UseLevel(&ScaleTable2, 255 - level);
-  if (Vector() != nullptr && level >= 0 && level <= 255) {
-    Vector()->crossFade(first, second, static_cast<uint16_t>(level));
+  if (level >= 0 && level <= 255) {
+    if (Vector() != nullptr) {
+      Vector()->crossFade(first, second, static_cast<uint16_t>(level));
+      return;
+    }
+    CrossFadePlain(reinterpret_cast<uint8_t*>(first), reinterpret_cast<const uint8_t*>(second),
+                   uint32_t(level));
     return;
   }
   // All four bytes are mixed alike; each byte wraps on its own, so none spills into the next.
@@ -80,6 +87,17 @@ void TextureLookup(uint32_t* destination, const uint16_t* map, const uint32_t* t
     return;
   }
   TextureLookupPlain(destination, map, texture, uOffset, vOffset);
+}
+
+void TextureLookupMasked(uint32_t* destination, const uint16_t* map, const uint32_t* texture,
+                         uint8_t uOffset, uint8_t vOffset, const uint8_t* mask) {
+  if (const VectorKernels* vector = Vector()) {
+    vector->textureLookupMasked(destination, map, texture, uOffset, vOffset, mask);
+    return;
+  }
+  // Without vector instructions two passes are faster: the mask's loop vectorises alone.
+  TextureLookupPlain(destination, map, texture, uOffset, vOffset);
+  MaskFramePlain(destination, mask);
 }
 
 }  // namespace orvik

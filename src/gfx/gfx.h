@@ -54,5 +54,8 @@ void AddSpriteRotated(uint32_t* frame, const ImageRecord& sprite, int32_t cx, in
 // Fills a frame from a 256 x 256 texture through a map of (v << 8 | u) entries.
 void TextureLookup(uint32_t* destination, const uint16_t* map, const uint32_t* texture,
                    uint8_t uOffset, uint8_t vOffset);
+// TextureLookup followed by MaskFrame, the same pixels in one pass.
+void TextureLookupMasked(uint32_t* destination, const uint16_t* map, const uint32_t* texture,
+                         uint8_t uOffset, uint8_t vOffset, const uint8_t* mask);
 
 }  // namespace orvik

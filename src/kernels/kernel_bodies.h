@@ -33,14 +33,17 @@ void BrightenFrameV(uint32_t* frame, uint32_t grey) {
   }
 }
 
-// Each byte times its pixel's mask byte / 256; the top byte is cleared, as the scalar
-// path's two masked products leave it.
+// Each byte of VecPixels pixels times its pixel's mask byte / 256; the top byte is
+// cleared, as the scalar path's two masked products leave it.
+inline Vec MaskVec(Vec pixels, const uint8_t* mask) {
+  Vec low, high;
+  simd::MaskMultipliers(mask, &low, &high);
+  return simd::ScaleBytes(simd::And(pixels, simd::Splat32(0x00FFFFFF)), low, high);
+}
+
 void MaskFrameV(uint32_t* frame, const uint8_t* mask) {
-  const Vec colour = simd::Splat32(0x00FFFFFF);
   for (int32_t i = 0; i < FramePixels; i += N) {
-    Vec low, high;
-    simd::MaskMultipliers(mask + i, &low, &high);
-    simd::Store(frame + i, simd::ScaleBytes(simd::And(simd::Load(frame + i), colour), low, high));
+    simd::Store(frame + i, MaskVec(simd::Load(frame + i), mask + i));
   }
 }
 
@@ -57,9 +60,11 @@ void CrossFadeV(uint32_t* first, const uint32_t* second, uint16_t level) {
 
 #if ORVIK_SIMD_AVX2
 // Sixteen map entries at a time: one byte add wraps u and v apart. The texels are read one
-// by one (gathers are slower than plain loads on many processors) and stored eight at once.
-void TextureLookupV(uint32_t* destination, const uint16_t* map, const uint32_t* texture,
-                    uint8_t uOffset, uint8_t vOffset) {
+// by one (gathers are slower than plain loads on many processors) and stored eight at once,
+// masked on the way when Masked is set.
+template <bool Masked>
+void TextureLookupRows(uint32_t* destination, const uint16_t* map, const uint32_t* texture,
+                       uint8_t uOffset, uint8_t vOffset, const uint8_t* mask) {
   const __m256i offsets = _mm256_set1_epi16(static_cast<int16_t>(vOffset << 8 | uOffset));
   const auto texel = [texture](uint64_t entries, int k) {
     return static_cast<int32_t>(texture[(entries >> (16 * k)) & 0xFFFF]);
@@ -68,11 +73,37 @@ void TextureLookupV(uint32_t* destination, const uint16_t* map, const uint32_t* 
     uint64_t e[4];
     simd::Store(e, _mm256_add_epi8(simd::Load(map + i), offsets));
     for (int w = 0; w < 4; w += 2) {
-      simd::Store(destination + i + 4 * w,
-                  _mm256_setr_epi32(texel(e[w], 0), texel(e[w], 1), texel(e[w], 2), texel(e[w], 3),
-                                    texel(e[w + 1], 0), texel(e[w + 1], 1), texel(e[w + 1], 2),
-                                    texel(e[w + 1], 3)));
+      Vec texels = _mm256_setr_epi32(texel(e[w], 0), texel(e[w], 1), texel(e[w], 2), texel(e[w], 3),
+                                     texel(e[w + 1], 0), texel(e[w + 1], 1), texel(e[w + 1], 2),
+                                     texel(e[w + 1], 3));
+      if constexpr (Masked) texels = MaskVec(texels, mask + i + 4 * w);
+      simd::Store(destination + i + 4 * w, texels);
     }
+  }
+}
+
+void TextureLookupV(uint32_t* destination, const uint16_t* map, const uint32_t* texture,
+                    uint8_t uOffset, uint8_t vOffset) {
+  TextureLookupRows<false>(destination, map, texture, uOffset, vOffset, nullptr);
+}
+
+void TextureLookupMaskedV(uint32_t* destination, const uint16_t* map, const uint32_t* texture,
+                          uint8_t uOffset, uint8_t vOffset, const uint8_t* mask) {
+  TextureLookupRows<true>(destination, map, texture, uOffset, vOffset, mask);
+}
+#else
+// The lookup and the mask in one pass: each vector of texels is masked in registers, so
+// the frame is written once and never read back.
+void TextureLookupMaskedV(uint32_t* destination, const uint16_t* map, const uint32_t* texture,
+                          uint8_t uOffset, uint8_t vOffset, const uint8_t* mask) {
+  const MapWords words(uOffset, vOffset);
+  for (int32_t i = 0; i < FramePixels; i += N) {
+    int32_t index[N];
+    for (int w = 0; w < N / 4; ++w) {
+      const uint64_t e = words.At(map, i + 4 * w);
+      for (int k = 0; k < 4; ++k) index[4 * w + k] = static_cast<int32_t>(MapWords::Entry(e, k));
+    }
+    simd::Store(destination + i, MaskVec(simd::Gather(texture, index), mask + i));
   }
 }
 #endif
@@ -362,6 +393,7 @@ constexpr VectorKernels Kernels = {
 #else
     TextureLookupPlain,
 #endif
+    TextureLookupMaskedV,
     AddAreaV,
     AddAreaLevelV,
     BlendAreaV,

@@ -39,44 +39,67 @@ inline uint32_t ScaleChannels(uint32_t p, const uint8_t (&entry)[256]) {
          static_cast<uint32_t>(entry[(p >> 8) & 0xFF]) << 8 | entry[p & 0xFF];
 }
 
-// The same for a level of 0..256 by multiplying, which gives the table's entries.
+// Blue, green and red times level / 256, level 0..256, the top byte cleared. Red and blue
+// share one 32-bit product; each c x level fits in 16 bits, so they stay apart.
+inline uint32_t ScaleColour(uint32_t p, uint32_t level) {
+  return (((p & 0x00FF00FF) * level) >> 8 & 0x00FF00FF) +
+         (((p & 0x0000FF00) * level) >> 8 & 0x0000FF00);
+}
+
+// The same with the top byte kept, which gives a level table's entries by multiplying.
 inline uint32_t ScaleChannelsBy(uint32_t p, uint32_t level) {
-  return (p & 0xFF000000) | (((p >> 16) & 0xFF) * level >> 8) << 16 |
-         (((p >> 8) & 0xFF) * level >> 8) << 8 | ((p & 0xFF) * level >> 8);
+  return (p & 0xFF000000) | ScaleColour(p, level);
 }
 
 // The plain path of MaskFrame, written so that the compiler vectorises it for whatever
-// instruction set the file that includes it is built for. Red and blue share one 32-bit
-// product; each c x m fits in 16 bits, so they stay apart. The mask is a separate array:
+// instruction set the file that includes it is built for. The mask is a separate array:
 // saying so (restrict) lets the loop vectorise, where a byte pointer could alias the frame.
 inline void MaskFramePlain(uint32_t* __restrict frame, const uint8_t* __restrict mask) {
-  for (int32_t i = 0; i < FramePixels; ++i) {
-    const uint32_t p = frame[i];
-    const uint32_t m = mask[i];
-    frame[i] =
-        (((p & 0x00FF00FF) * m) >> 8 & 0x00FF00FF) + (((p & 0x0000FF00) * m) >> 8 & 0x0000FF00);
-  }
+  for (int32_t i = 0; i < FramePixels; ++i) frame[i] = ScaleColour(frame[i], mask[i]);
 }
 
-// The texture lookup without vector instructions. Four map entries at a time in one 64-bit
-// word: the low seven bits of each byte add apart and the top bit follows by exclusive or,
-// so u and v wrap on their own. Texels are read one by one (vector gathers are slower than
-// plain loads on many processors) and stored in pairs, which halves the stores that bound
-// this loop.
-inline void TextureLookupPlain(uint32_t* destination, const uint16_t* map, const uint32_t* texture,
-                               uint8_t uOffset, uint8_t vOffset) {
-  const uint64_t offsets = 0x0001000100010001ull * (uint64_t{vOffset} << 8 | uOffset);
-  const uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
-  // Where entry k of the word lies, and where pixel k of a pair: low half first on
-  // little-endian processors.
-  constexpr bool little = std::endian::native == std::endian::little;
-  constexpr int entry[4] = {little ? 0 : 48, little ? 16 : 32, little ? 32 : 16, little ? 48 : 0};
-  constexpr int firstOfPair = little ? 0 : 32, secondOfPair = little ? 32 : 0;
-  for (int32_t i = 0; i < FramePixels; i += 4) {
+// The plain cross-fade of levels 0..255: each byte of first times level / 256 plus that of
+// second times (255 - level) / 256, each rounded down on its own, so no sum passes 254. A
+// loop over bytes, which the compiler vectorises with 16-bit products.
+inline void CrossFadePlain(uint8_t* __restrict first, const uint8_t* __restrict second,
+                           uint32_t level) {
+  const uint32_t other = 255 - level;
+  for (int32_t i = 0; i < FramePixels * 4; ++i)
+    first[i] = static_cast<uint8_t>((first[i] * level >> 8) + (second[i] * other >> 8));
+}
+
+// The texture lookup without vector instructions, four map entries at a time. Texels are
+// read one by one (vector gathers are slower than plain loads on many processors) and
+// stored in pairs, which halves the stores that bound this loop.
+// Four map entries of a 64-bit word with the offsets added: the low seven bits of each byte
+// add apart and the top bit follows by exclusive or, so u and v wrap on their own.
+struct MapWords {
+  uint64_t offsets;
+  // Where entry k of the word lies: low half first on little-endian processors.
+  static constexpr bool little = std::endian::native == std::endian::little;
+  static constexpr int entry[4] = {little ? 0 : 48, little ? 16 : 32, little ? 32 : 16,
+                                   little ? 48 : 0};
+
+  MapWords(uint8_t uOffset, uint8_t vOffset)
+      : offsets(0x0001000100010001ull * (uint64_t{vOffset} << 8 | uOffset)) {}
+  // Entries i to i + 3, offset.
+  uint64_t At(const uint16_t* map, int32_t i) const {
+    constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
     uint64_t e;
     std::memcpy(&e, map + i, 8);
-    e = ((e & low7) + (offsets & low7)) ^ ((e ^ offsets) & ~low7);
-    const auto texel = [&](int k) { return uint64_t{texture[(e >> entry[k]) & 0xFFFF]}; };
+    return ((e & low7) + (offsets & low7)) ^ ((e ^ offsets) & ~low7);
+  }
+  static uint32_t Entry(uint64_t word, int k) { return (word >> entry[k]) & 0xFFFF; }
+};
+
+inline void TextureLookupPlain(uint32_t* destination, const uint16_t* map, const uint32_t* texture,
+                               uint8_t uOffset, uint8_t vOffset) {
+  const MapWords words(uOffset, vOffset);
+  // Where pixel k of a pair lies in a 64-bit store.
+  constexpr int firstOfPair = MapWords::little ? 0 : 32, secondOfPair = MapWords::little ? 32 : 0;
+  for (int32_t i = 0; i < FramePixels; i += 4) {
+    const uint64_t e = words.At(map, i);
+    const auto texel = [&](int k) { return uint64_t{texture[MapWords::Entry(e, k)]}; };
     const uint64_t first = texel(0) << firstOfPair | texel(1) << secondOfPair;
     const uint64_t second = texel(2) << firstOfPair | texel(3) << secondOfPair;
     std::memcpy(destination + i, &first, 8);

@@ -32,6 +32,9 @@ struct VectorKernels {
   // The texture lookup of a whole frame.
   void (*textureLookup)(uint32_t* destination, const uint16_t* map, const uint32_t* texture,
                         uint8_t uOffset, uint8_t vOffset);
+  // The lookup followed by maskFrame's multiply, in one pass.
+  void (*textureLookupMasked)(uint32_t* destination, const uint16_t* map, const uint32_t* texture,
+                              uint8_t uOffset, uint8_t vOffset, const uint8_t* mask);
   // Sprites: columns x rows pixels from s (spriteStride apart) to d (frame rows apart).
   // Levels 0..255.
   void (*addArea)(uint32_t* d, const uint32_t* s, int32_t spriteStride, int32_t columns,

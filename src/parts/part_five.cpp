@@ -92,18 +92,22 @@ void PartFiveTick(PartFiveState& state, uint32_t position, uint32_t row) {
 
 uint32_t* PartFiveDraw(PartFiveState& state, uint32_t* first, uint32_t* second, uint32_t position,
                        uint32_t row) {
-  orvik::TextureLookup(first, state.lensMap, state.lensTexture, state.lensU, state.lensV);
-  orvik::MaskFrame(first, state.spotlightMask);
-  uint32_t* target = first;
-  if (position > 10) {
-    orvik::TextureLookup(second, state.tunnelMap, state.tunnelTexture, state.tunnelU,
-                         state.tunnelV);
-    orvik::MaskFrame(second, state.tunnelShadeMask);
-    // The tunnel comes in over the lens layer during the first half of position 11.
-    if (position == 11 && row < 31)
-      orvik::CrossFadeFrames(first, second, (31 - int32_t(row)) * 8);
-    else
-      target = second;
+  // The tunnel comes in over the lens layer during the first half of position 11; after
+  // that the lens layer is not shown, so it is not drawn.
+  const bool tunnel = position > 10;
+  const bool lens = !tunnel || (position == 11 && row < 31);
+  if (lens) {
+    orvik::TextureLookupMasked(first, state.lensMap, state.lensTexture, state.lensU, state.lensV,
+                               state.spotlightMask);
+  }
+  if (tunnel) {
+    orvik::TextureLookupMasked(second, state.tunnelMap, state.tunnelTexture, state.tunnelU,
+                               state.tunnelV, state.tunnelShadeMask);
+  }
+  uint32_t* target = tunnel ? second : first;
+  if (tunnel && lens) {
+    orvik::CrossFadeFrames(first, second, (31 - int32_t(row)) * 8);
+    target = first;
   }
   DrawCreatures(state, target);
   if (position == 10 && row < 16) orvik::ScaleFrame(target, int32_t(row) * 16);

@@ -63,11 +63,16 @@ TEST(VectorKernels, MatchPlainLoops) {
     std::vector<uint16_t> map(kPixels);
     for (auto& e : map) e = static_cast<uint16_t>(random());
     // Offsets that carry out of the low seven bits of each byte, of the whole byte, or both.
+    // The masked lookup gives what the lookup and then the mask give.
+    std::vector<uint32_t> masked(kPixels);
     for (int offsets : {0x0000, 0x0101, 0xFFFF, 0x80C3}) {
       k.textureLookup(frame.data(), map.data(), texture.data(), offsets & 0xFF, offsets >> 8);
+      k.textureLookupMasked(masked.data(), map.data(), texture.data(), offsets & 0xFF, offsets >> 8,
+                            mask.data());
       for (int i = 0; i < kPixels; ++i) {
         const int u = (map[i] + offsets) & 0xFF, v = ((map[i] >> 8) + (offsets >> 8)) & 0xFF;
         ASSERT_EQ(frame[i], texture[v * 256 + u]) << std::hex << offsets;
+        ASSERT_EQ(masked[i], Scaled(frame[i], mask[i], false)) << std::hex << offsets;
       }
     }
     for (uint16_t level : {0, 77, 255}) {
