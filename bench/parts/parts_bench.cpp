@@ -118,6 +118,7 @@ void PartThree(benchmark::State& state) {
     auto d = std::make_unique<veyrun::PartThreeState>();
     veyrun::InitTentacle(d->tentacle);
     d->tentacle.sprite = MakeImage(EntryId::TentacleSprite, Look::Glow);
+    veyrun::ResizePointSprites(d->tentacle);
     FillFrame(d->background);
     d->flower1 = MakeImage(EntryId::Flower1, Look::Glow);
     d->flower2 = MakeImage(EntryId::Flower2, Look::Glow);

@@ -41,6 +41,10 @@ void AddSpriteScaled(uint32_t* frame, const ImageRecord& sprite, int32_t x, int3
                      int32_t width, int32_t height);
 void AddSpriteScaledLevel(uint32_t* frame, const ImageRecord& sprite, int32_t x, int32_t y,
                           int32_t width, int32_t height, uint8_t level);
+// The sprite resized to width x height (1 or more each) into pixels, sampled as the two
+// above sample it: drawn by them at its own size, it gives the same frame as the sprite
+// drawn resized, at the cost of plain sprite areas.
+void ResizeSprite(const ImageRecord& sprite, int32_t width, int32_t height, uint32_t* pixels);
 // Clipped forms of AddSprite and AddSpriteLevel: any position, only pixels inside drawn.
 void AddSpriteClipped(uint32_t* frame, const ImageRecord& sprite, int32_t x, int32_t y);
 void AddSpriteLevelClipped(uint32_t* frame, const ImageRecord& sprite, int32_t x, int32_t y,

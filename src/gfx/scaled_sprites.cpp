@@ -22,7 +22,7 @@ void VisibleRange(int32_t position, int32_t size, int32_t limit, int32_t* first,
 }
 
 // Draws the resized sprite; rows are clipped only when clipRows is set, and every
-// non-black source pixel is scaled through ScaleTable1 first when scaled is set.
+// non-black source pixel is scaled by ScaleTable1's level first when scaled is set.
 void AddScaled(uint32_t* frame, const ImageRecord& sprite, int32_t x, int32_t y, int32_t width,
                int32_t height, bool clipRows, bool scaled, uint8_t level) {
   const int32_t stepX = Step(sprite.width, width);
@@ -40,6 +40,17 @@ void AddScaled(uint32_t* frame, const ImageRecord& sprite, int32_t x, int32_t y,
   uint32_t* first = frame + (y + firstRow) * FrameWidth + x + firstColumn;
 
   if (const VectorKernels* vector = Vector()) {
+    // At its own size (a sprite resized beforehand) the rows are plain areas, no gathers.
+    if (stepX == 256 && stepY == 256) {
+      const uint32_t* s = sprite.pixels + firstRow * sprite.width + firstColumn;
+      const int32_t rows = endRow - firstRow;
+      if (scaled) {
+        vector->addAreaLevelBlackFirst(first, s, sprite.width, columns, rows, level);
+      } else {
+        vector->addArea(first, s, sprite.width, columns, rows);
+      }
+      return;
+    }
     vector->addScaled({first, sprite.pixels, sprite.width, sourceColumns, columns, firstRow, endRow,
                        stepY, scaled ? level : -1});
     return;
@@ -51,13 +62,22 @@ void AddScaled(uint32_t* frame, const ImageRecord& sprite, int32_t x, int32_t y,
       // Black is skipped before scaling: a pixel that scales to black is still added.
       uint32_t s = source[sourceColumns[i]];
       if (s == 0) continue;
-      if (scaled) s = ScaleChannels(s, ScaleTable1.entry);
+      if (scaled) s = ScaleChannelsBy(s, level);  // the table's entries, by multiplying
       d[i] = (s & 0xFF000000) | AddSaturate(d[i], s);
     }
   }
 }
 
 }  // namespace
+
+void ResizeSprite(const ImageRecord& sprite, int32_t width, int32_t height, uint32_t* pixels) {
+  const int32_t stepX = Step(sprite.width, width);
+  const int32_t stepY = Step(sprite.height, height);
+  for (int32_t j = 0; j < height; ++j) {
+    const uint32_t* source = sprite.pixels + ((j * stepY) >> 8) * sprite.width;
+    for (int32_t i = 0; i < width; ++i) pixels[j * width + i] = source[(i * stepX) >> 8];
+  }
+}
 
 void AddSpriteScaled(uint32_t* frame, const ImageRecord& sprite, int32_t x, int32_t y,
                      int32_t width, int32_t height) {

@@ -151,13 +151,33 @@ void AddAreaV(uint32_t* d, const uint32_t* s, int32_t spriteStride, int32_t colu
   EachPixel(d, s, spriteStride, columns, rows, AddVec, AddOne);
 }
 
-void AddAreaLevelV(uint32_t* d, const uint32_t* s, int32_t spriteStride, int32_t columns,
-                   int32_t rows, uint16_t level) {
+// Levelled sprite pixels added; black is tested on the levelled pixel, or with BlackFirst
+// on the sprite's own, before the level, as the resized sprites test it.
+template <bool BlackFirst>
+void AddAreaLevelRows(uint32_t* d, const uint32_t* s, int32_t spriteStride, int32_t columns,
+                      int32_t rows, uint16_t level) {
   const Vec m = simd::Multiplier(level, level, level, 256);
   EachPixel(
       d, s, spriteStride, columns, rows,
-      [m](Vec dv, Vec sv) { return AddVec(dv, simd::ScaleBytes(sv, m, m)); },
-      [level](uint32_t dp, uint32_t sp) { return AddOne(dp, ScaleChannelsBy(sp, level)); });
+      [m](Vec dv, Vec sv) {
+        return AddVecTested(dv, BlackFirst ? sv : simd::ScaleBytes(sv, m, m),
+                            simd::ScaleBytes(sv, m, m));
+      },
+      [level](uint32_t dp, uint32_t sp) {
+        const uint32_t scaled = ScaleChannelsBy(sp, level);
+        if (!BlackFirst) return AddOne(dp, scaled);
+        return sp == 0 ? dp : (scaled & 0xFF000000) | AddSaturate(dp, scaled);
+      });
+}
+
+void AddAreaLevelV(uint32_t* d, const uint32_t* s, int32_t spriteStride, int32_t columns,
+                   int32_t rows, uint16_t level) {
+  AddAreaLevelRows<false>(d, s, spriteStride, columns, rows, level);
+}
+
+void AddAreaLevelBlackFirstV(uint32_t* d, const uint32_t* s, int32_t spriteStride, int32_t columns,
+                             int32_t rows, uint16_t level) {
+  AddAreaLevelRows<true>(d, s, spriteStride, columns, rows, level);
 }
 
 void BlendAreaV(uint32_t* d, const uint32_t* s, int32_t spriteStride, int32_t columns, int32_t rows,
@@ -396,6 +416,7 @@ constexpr VectorKernels Kernels = {
     TextureLookupMaskedV,
     AddAreaV,
     AddAreaLevelV,
+    AddAreaLevelBlackFirstV,
     BlendAreaV,
     AddScaledV,
     AddRotatedRunV,

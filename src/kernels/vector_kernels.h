@@ -41,6 +41,9 @@ struct VectorKernels {
                   int32_t rows);
   void (*addAreaLevel)(uint32_t* d, const uint32_t* s, int32_t spriteStride, int32_t columns,
                        int32_t rows, uint16_t level);
+  // addAreaLevel with black tested before the level, as addScaled tests it.
+  void (*addAreaLevelBlackFirst)(uint32_t* d, const uint32_t* s, int32_t spriteStride,
+                                 int32_t columns, int32_t rows, uint16_t level);
   void (*blendArea)(uint32_t* d, const uint32_t* s, int32_t spriteStride, int32_t columns,
                     int32_t rows, uint16_t level);
   void (*addScaled)(const ScaledSpan& span);

@@ -57,6 +57,11 @@ void InitTentacle(TentacleRecord& tentacle) {
   }
 }
 
+void ResizePointSprites(TentacleRecord& tentacle) {
+  for (int32_t n = 1; n <= MaxPointSize; ++n)
+    orvik::ResizeSprite(tentacle.sprite, n, n, tentacle.resized[n]);
+}
+
 void PartThreeTick(PartThreeState& state, uint32_t elapsedCentis) {
   state.tentacle.phase = static_cast<uint8_t>(255 - elapsedCentis / 4);
 }
@@ -86,9 +91,11 @@ void DrawTentaclePoint(uint32_t* frame, const TentacleRecord& tentacle, const Te
   const int32_t y = static_cast<int32_t>(sy - size / 2);
   // Whole sprites only, clear of every edge.
   if (x > 0 && y > 0 && x < orvik::WorkWidth - size && y < orvik::WorkHeight - size && size > 1) {
+    // The sprite resized to n x n beforehand: the same pixels as resizing it here.
     const int32_t n = static_cast<int32_t>(size);
-    orvik::AddSpriteScaledLevel(frame, tentacle.sprite, x, y, n, n,
-                                static_cast<uint8_t>(4 * n + 127));
+    const orvik::ImageRecord resized{const_cast<uint32_t*>(tentacle.resized[n]),
+                                     static_cast<uint16_t>(n), static_cast<uint16_t>(n)};
+    orvik::AddSpriteScaledLevel(frame, resized, x, y, n, n, static_cast<uint8_t>(4 * n + 127));
   }
 }
 
@@ -122,6 +129,7 @@ void PartThreeDraw(PartThreeState& state, uint32_t* frame, uint32_t position, ui
 void PartThreeLoad(PartThreeState& state) {
   LoadEntryImage(EntryId::TentacleSprite, &state.tentacle.sprite);
   InitTentacle(state.tentacle);
+  ResizePointSprites(state.tentacle);
   LoadEntryPixels(EntryId::PartThreeBackground, state.background);
   LoadEntryImage(EntryId::Flower1, &state.flower1);
   LoadEntryImage(EntryId::Flower2, &state.flower2);

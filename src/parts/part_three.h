@@ -17,11 +17,15 @@ struct TentaclePoint {
   double x, turnedX, y, turnedY, z, turnedZ;
 };
 
+constexpr int32_t MaxPointSize = 32;
+
 struct TentacleRecord {
   double distance;   // camera distance added to every depth before the division
   uint8_t phase;     // animation phase, 256 steps per turn, set from the clock
   double phaseStep;  // phase difference between neighbouring points of a chain
   orvik::ImageRecord sprite;
+  // The sprite resized to n x n for each size n a point is drawn at, 1 to MaxPointSize.
+  uint32_t resized[MaxPointSize + 1][MaxPointSize * MaxPointSize];
   TentaclePoint points[TentacleCount][TentacleLength];
   int32_t centreX, centreY;  // screen position of the creature's centre
 };
@@ -47,6 +51,8 @@ double PointSize(double z);
 
 // Fills the creature's fixed fields and its model points.
 void InitTentacle(TentacleRecord& tentacle);
+// Resizes the sprite to every point size, once it is loaded.
+void ResizePointSprites(TentacleRecord& tentacle);
 
 // Once per pass, drawn or not: the phase follows the clock (hundredths of a second).
 void PartThreeTick(PartThreeState& state, uint32_t elapsedCentis);

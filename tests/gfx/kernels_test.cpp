@@ -100,9 +100,11 @@ TEST(VectorKernels, SpriteAreasOfEveryWidth) {
     for (int width = 1; width <= 40; ++width) {
       const Sprite s = RandomSprite(random, width, 3);
       const uint16_t level = static_cast<uint16_t>(random() % 256);
-      std::vector<uint32_t> added = background, levelled = background, blended = background;
+      std::vector<uint32_t> added = background, levelled = background, blended = background,
+                            blackFirst = background;
       k.addArea(added.data() + 5, s.pixels.data(), width, width, 3);
       k.addAreaLevel(levelled.data() + 5, s.pixels.data(), width, width, 3, level);
+      k.addAreaLevelBlackFirst(blackFirst.data() + 5, s.pixels.data(), width, width, 3, level);
       k.blendArea(blended.data() + 5, s.pixels.data(), width, width, 3, level);
       for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < width; ++c) {
@@ -110,6 +112,7 @@ TEST(VectorKernels, SpriteAreasOfEveryWidth) {
           const uint32_t p = s.At(c, r), d = background[at], q = Scaled(p, level, true);
           ASSERT_EQ(added[at], p == 0 ? d : (p & 0xFF000000) | AddSat(d, p)) << width;
           ASSERT_EQ(levelled[at], q == 0 ? d : (q & 0xFF000000) | AddSat(d, q)) << width;
+          ASSERT_EQ(blackFirst[at], p == 0 ? d : (q & 0xFF000000) | AddSat(d, q)) << width;
           const uint32_t mix =
               (p & 0xFF000000) | (Scaled(p, level, false) + Scaled(d, 255 - level, false));
           ASSERT_EQ(blended[at], p == 0x00FF00FF ? d : mix) << width;

@@ -26,6 +26,7 @@ struct PartThreeFixture : testing::Test {
     orvik::InitTables();
     veyrun::InitTentacle(state.tentacle);
     state.tentacle.sprite = sprite.record;
+    veyrun::ResizePointSprites(state.tentacle);
     std::fill_n(state.background, orvik::WorkPixels, 0x00080808);
     state.flower1 = flower1.record;
     state.flower2 = flower2.record;
