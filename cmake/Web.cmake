@@ -30,21 +30,47 @@ target_link_options(veyrun-node PRIVATE
   -sENVIRONMENT=node -sNODERAWFS -sALLOW_MEMORY_GROWTH -sEXIT_RUNTIME)
 
 # The tab shows the program's icon, made by the native build; the windows in the canvas
-# set their text in the desktop's face (fonts-dejavu-core), which the page fetches.
+# set their text in the desktop's face (fonts-dejavu-core), which the page fetches, cut to
+# the characters Dear ImGui draws (Latin-1) and without the hinting it never reads.
 set(VEYRUN_UI_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
 if(NOT EXISTS ${VEYRUN_UI_FONT})
   message(FATAL_ERROR "${VEYRUN_UI_FONT} not found: install the Debian package fonts-dejavu-core")
 endif()
-set(page_files)
-foreach(file ${PROJECT_SOURCE_DIR}/web/index.html ${PROJECT_BINARY_DIR}/vey.xm
-    ${PROJECT_BINARY_DIR}/vey.dat ${ORVIK_HOST_BUILD}/veyrun.png ${VEYRUN_UI_FONT})
+foreach(tool pyftsubset:fonttools brotli:brotli gzip:gzip)
+  string(REPLACE ":" ";" tool ${tool})
+  list(GET tool 0 program)
+  list(GET tool 1 package)
+  string(TOUPPER ${program} variable)
+  find_program(${variable} ${program} NO_CMAKE_FIND_ROOT_PATH)
+  if(NOT ${variable})
+    message(FATAL_ERROR "${program} not found: install the Debian package ${package}")
+  endif()
+endforeach()
+get_filename_component(font_name ${VEYRUN_UI_FONT} NAME)
+add_custom_command(OUTPUT ${VEYRUN_PAGE_DIR}/${font_name}
+  COMMAND ${PYFTSUBSET} ${VEYRUN_UI_FONT} --unicodes=U+0020-00FF --no-hinting
+    --layout-features= --drop-tables+=kern --output-file=${VEYRUN_PAGE_DIR}/${font_name}
+  DEPENDS ${VEYRUN_UI_FONT})
+set(page_files ${VEYRUN_PAGE_DIR}/${font_name})
+foreach(file ${PROJECT_BINARY_DIR}/vey.xm ${PROJECT_BINARY_DIR}/vey.dat
+    ${ORVIK_HOST_BUILD}/veyrun.png)
   get_filename_component(name ${file} NAME)
   add_custom_command(OUTPUT ${VEYRUN_PAGE_DIR}/${name}
     COMMAND ${CMAKE_COMMAND} -E copy ${file} ${VEYRUN_PAGE_DIR}/${name}
     DEPENDS ${file})
   list(APPEND page_files ${VEYRUN_PAGE_DIR}/${name})
 endforeach()
-add_custom_target(veyrun-page ALL DEPENDS ${page_files} veyrun veyrun-content)
+# index.html with the size of every file the page loads (the icon is the browser's), and
+# each file compressed beside it.
+set(served veyrun.js,veyrun.wasm,vey.xm,vey.dat,${font_name})
+add_custom_command(OUTPUT ${VEYRUN_PAGE_DIR}/index.html
+  COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${VEYRUN_PAGE_DIR}
+    -DTEMPLATE=${PROJECT_SOURCE_DIR}/web/index.html -DFILES=${served} -DOTHERS=veyrun.png
+    -DBROTLI=${BROTLI}
+    -DGZIP=${GZIP} -P ${PROJECT_SOURCE_DIR}/cmake/WebPage.cmake
+  DEPENDS ${PROJECT_SOURCE_DIR}/web/index.html ${PROJECT_SOURCE_DIR}/cmake/WebPage.cmake
+    ${page_files} veyrun)
+add_custom_target(veyrun-page ALL DEPENDS ${VEYRUN_PAGE_DIR}/index.html veyrun-content)
 
 # The frames of the whole demo against the native build's, and the page in Chromium.
 enable_testing()

@@ -1,78 +1,151 @@
 // The page around the demo (linked into veyrun.js before the program): fetches the
-// content with its progress, passes the viewer's choices from the address as options,
-// and shows what the program reports through Module.page: its phases, messages, the song
-// position and the files it saves. window.veyrunPage tells a test where the page is.
+// program and the content with one progress bar, passes the viewer's choices from the
+// address as options, lays out the canvas, and shows what the program reports through
+// Module.page: its phases, messages, the song position and the files it saves. A failure
+// of its own (no HTTP, a file the server lacks or mangles, a cut connection) ends in one
+// line on the page. window.veyrunPage tells a test where the page is.
 (function () {
   const element = id => document.getElementById(id);
   const state = (window.veyrunPage = {
     phase: 'loading',  // loading, config, demo, ended
     frame: 0,
     position: 0,
+    paused: false,
     message: null,
     status: null,
-    startedAt: 0,      // the demo window's opening, ms since the page began
+    bytes: { done: 0, total: 0 },  // of every file of the page
+    configAt: 0,       // the configuration window's opening, ms since the page began
+    startedAt: 0,      // the demo window's opening
     firstFrameAt: 0,   // its first screen shown
     waitingForSound: false,
+    hashes: null,      // ?capture: the capture's hash lines, once it has ended
   });
 
   // ?position=9&mode=640x480x16&scale=integer&filter=linear&go: the same as the options.
+  // ?capture runs the whole demo on the virtual clock, as --hashes does, for tests.
   const query = new URLSearchParams(location.search);
+  const capture = query.has('capture');
+  const hashesFile = '/capture/hashes.txt';
   const valued = ['position', 'mode', 'scale', 'filter', 'offer-modes'];
   const flags = ['go', 'rgb555'];
-  const args = ['--window'];
+  const args = capture ? ['--hashes', hashesFile, '--quiet'] : ['--window'];
   query.forEach((value, name) => {
     if (valued.includes(name)) args.push('--' + name, value);
-    else if (flags.includes(name)) args.push('--' + name);
+    else if (flags.includes(name) && !capture) args.push('--' + name);
   });
   // A test's switch: the demo holds once the frame pump has been called this often.
   const freezeAt = query.has('freeze') ? Number(query.get('freeze')) : Infinity;
+  const startsAtOnce = capture || query.has('go');
 
   const recentErrors = [];  // the last lines of standard error, a message's details
-  const files = ['vey.xm', 'vey.dat'];
-  // The face the program's windows read (src/platform/host_paths.cpp), where it reads
-  // it; without it they take Dear ImGui's own.
+  // Every file of the page with its size as built (written into index.html by the build),
+  // so the progress counts them all before their answers come.
+  const sizes = JSON.parse(document.body.dataset.sizes || '{}');
+  const progress = {};
+  for (const name in sizes) progress[name] = { done: 0, total: sizes[name] };
+  for (const name of ['index.html', 'veyrun.js']) if (progress[name]) progress[name].done = sizes[name];
+  // The face the program's windows read (src/platform/host_paths.cpp), cut to the
+  // characters they draw; without it they take Dear ImGui's own.
   const font = { name: 'DejaVuSans.ttf', path: '/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf' };
-  const loaded = {};
+  const dataFiles = ['vey.xm', 'vey.dat'];
 
   function setStatus(text) {
     element('status').textContent = text;
   }
 
-  function showLoading() {
-    const parts = Object.values(loaded);
+  function showProgress() {
+    const parts = Object.values(progress);
     const total = parts.reduce((sum, part) => sum + part.total, 0);
-    const done = parts.reduce((sum, part) => sum + part.done, 0);
-    const progress = element('progress');
+    const done = parts.reduce((sum, part) => sum + Math.min(part.done, part.total), 0);
+    state.bytes = { done, total };
+    const bar = element('progress');
     if (total > 0) {
-      progress.max = total;
-      progress.value = done;
+      bar.max = total;
+      bar.value = done;
       element('loading-text').textContent =
-        'Loading the demo: ' + (done / 1048576).toFixed(1) + ' of ' +
-        (total / 1048576).toFixed(1) + ' MB';
+        'Loading the demo: ' + (done / 1e6).toFixed(1) + ' of ' + (total / 1e6).toFixed(1) + ' MB';
     }
   }
 
-  // A file that cannot be fetched is left out: the program then says what is missing.
-  async function fetchFile(name, path) {
-    const response = await fetch(name);
-    if (!response.ok) throw new Error(name + ': ' + response.status + ' ' + response.statusText);
-    const total = Number(response.headers.get('Content-Length')) || 0;
-    loaded[name] = { done: 0, total: total };
+  function showMessage(caption, text, details) {
+    state.message = { caption: caption, text: text };
+    element('message-caption').textContent = caption;
+    element('message-text').textContent = text;
+    element('message-details').textContent = details.join('\n');
+    element('message').hidden = false;
+    element('message-close').focus();
+  }
+
+  function setPhase(phase) {
+    state.phase = phase;
+    document.body.className = phase;
+    element('loading').hidden = phase !== 'loading';
+    element('fullscreen').disabled = phase !== 'demo';
+    if (phase !== 'demo') element('canvas').removeAttribute('style');
+  }
+
+  // The page's own failure: one line, and the program goes no further.
+  let failed = false;
+  function fail(text) {
+    if (failed) return;
+    failed = true;
+    setPhase('ended');
+    setStatus('The demo cannot start.');
+    showMessage('veyrun', text, []);
+  }
+
+  // One file of the page, counted as it comes. Throws an Error whose message is the line
+  // the page shows.
+  async function download(name) {
+    const entry = progress[name] || (progress[name] = { done: 0, total: 0 });
+    let response;
+    try {
+      response = await fetch(name);
+    } catch (error) {
+      throw new Error(`${name} could not be loaded: the server does not answer.`);
+    }
+    if (!response.ok) {
+      throw new Error(`${name} could not be loaded: the server answers ` +
+        `${response.status} ${response.statusText}.`.replace(' .', '.'));
+    }
+    const webPage = new Error(`${name} could not be loaded: the server sends a web page in ` +
+      `its place. Is ${name} in the folder the server serves?`);
+    if (/^text\/html/i.test(response.headers.get('Content-Type') || '')) throw webPage;
+    // A compressing server's length counts its compressed bytes, not those read here.
+    const length = Number(response.headers.get('Content-Length'));
+    if (length > 0 && !response.headers.get('Content-Encoding')) entry.total = length;
     const reader = response.body.getReader();
     const chunks = [];
+    entry.done = 0;
     for (;;) {
-      const { done, value } = await reader.read();
-      if (done) break;
-      chunks.push(value);
-      loaded[name].done += value.length;
-      showLoading();
+      let chunk;
+      try {
+        chunk = await reader.read();
+      } catch (error) {
+        throw new Error(`${name} could not be loaded: the connection broke after ` +
+          `${(entry.done / 1e6).toFixed(1)} MB. Reload the page to try again.`);
+      }
+      if (chunk.done) break;
+      chunks.push(chunk.value);
+      entry.done += chunk.value.length;
+      entry.total = Math.max(entry.total, entry.done);
+      showProgress();
     }
-    const bytes = new Uint8Array(loaded[name].done);
+    entry.total = entry.done;
+    showProgress();
+    const bytes = new Uint8Array(entry.done);
     let at = 0;
     for (const chunk of chunks) {
       bytes.set(chunk, at);
       at += chunk.length;
     }
+    // A server that answers every address with its start page, whatever the type it says.
+    const head = new TextDecoder().decode(bytes.subarray(0, 64)).trimStart().toLowerCase();
+    if (head.startsWith('<!doctype html') || head.startsWith('<html')) throw webPage;
+    return bytes;
+  }
+
+  function writeFile(path, bytes) {
     FS.mkdirTree(PATH.dirname(path));
     FS.writeFile(path, bytes);
   }
@@ -89,20 +162,14 @@
     return /SwiftShader|llvmpipe|softpipe|Software/i.test(name);
   }
 
-  function showMessage(caption, text, details) {
-    state.message = { caption: caption, text: text };
-    element('message-caption').textContent = caption;
-    element('message-text').textContent = text;
-    element('message-details').textContent = details.join('\n');
-    element('message').hidden = false;
-    element('message-close').focus();
-  }
-
-  function setPhase(phase) {
-    state.phase = phase;
-    document.body.className = phase;
-    element('loading').hidden = true;
-    element('fullscreen').disabled = phase !== 'demo';
+  // Where the browser lets a page start sound only after the viewer's click or key.
+  function soundNeedsGesture() {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return false;
+    const probe = new Context();
+    const suspended = probe.state === 'suspended';
+    probe.close();
+    return suspended;
   }
 
   element('message-close').addEventListener('click', () => {
@@ -114,6 +181,13 @@
   new MutationObserver(() => {
     element('title').textContent = document.title;
   }).observe(document.querySelector('title'), { childList: true });
+  // The program's end unwinds the browser's call into it with an ExitStatus: not an error.
+  window.addEventListener('error', event => {
+    if (event.error && event.error.name === 'ExitStatus') event.preventDefault();
+  });
+  window.addEventListener('unhandledrejection', event => {
+    if (event.reason && event.reason.name === 'ExitStatus') event.preventDefault();
+  });
 
   Module.arguments = args;
   Module.canvas = element('canvas');
@@ -123,6 +197,42 @@
     recentErrors.push(text);
     if (recentErrors.length > 6) recentErrors.shift();
   };
+
+  // The program and the face come at once; the content follows the program's bytes, so
+  // the configuration window, which needs only those, is up first, and the content comes
+  // while the viewer chooses.
+  let content = null;  // resolves once vey.xm and vey.dat are in place
+  const wasm = download('veyrun.wasm');
+  const face = download(font.name).catch(error => {
+    console.warn(error.message);
+    return null;
+  });
+  function fetchContent() {
+    if (content) return content;
+    content = Promise.all(dataFiles.map(name => download(name).then(bytes => [name, bytes])))
+      .then(files => {
+        // (Emscripten's minifier mangles a destructuring for-of.)
+        for (const file of files) writeFile('/' + file[0], file[1]);
+      });
+    content.catch(error => fail(error.message));
+    return content;
+  }
+  wasm.then(fetchContent, () => {});
+
+  if (location.protocol === 'file:') {
+    fail('This page has to come from a web server, not from a file: serve its folder, ' +
+      'for instance with python3 -m http.server -d build-web 8000, and open ' +
+      'http://127.0.0.1:8000/');
+  }
+
+  Module.instantiateWasm = (imports, receive) => {
+    wasm.then(bytes => WebAssembly.instantiate(bytes, imports))
+      .then(result => receive(result.instance, result.module))
+      .catch(error => fail(/could not be loaded/.test(error.message) ? error.message :
+        'veyrun.wasm cannot be run: ' + error.message));
+    return {};
+  };
+
   // The viewer's remembered choices live in the browser's storage for the page, as they
   // live in ~/.config on a desktop: read before the program starts, kept when it ends.
   const home = '/home/web_user';
@@ -131,7 +241,27 @@
     FS.syncfs(false, error => error && console.warn('veyrun: the choices are not kept: ' + error));
   }
 
+  // Started without the configuration window (?go), the demo waits for the viewer's click
+  // where the browser holds the sound back until then, so picture and music start together.
+  function awaitGesture() {
+    return new Promise(resolve => {
+      setPhase('waiting');
+      setStatus('Click the page or press a key to start the demo');
+      const go = () => {
+        window.removeEventListener('pointerdown', go, true);
+        window.removeEventListener('keydown', go, true);
+        resolve();
+      };
+      window.addEventListener('pointerdown', go, true);
+      window.addEventListener('keydown', go, true);
+    });
+  }
+
   Module.preRun = [() => {
+    if (failed) {
+      addRunDependency('never');
+      return;
+    }
     setStatus('Loading…');
     if (webglInSoftware()) ENV.SDL_RENDER_DRIVER = 'software';
     ENV.HOME = home;
@@ -142,24 +272,37 @@
       if (error) console.warn('veyrun: the remembered choices cannot be read: ' + error);
       removeRunDependency('choices');
     });
-    for (const name of files) {
-      addRunDependency(name);
-      fetchFile(name, '/' + name)
-        .catch(error => Module.printErr('veyrun: ' + error.message))
-        .finally(() => removeRunDependency(name));
-    }
     addRunDependency(font.name);
-    fetchFile(font.name, font.path)
-      .catch(error => console.warn(error.message))
-      .finally(() => removeRunDependency(font.name));
+    face.then(bytes => {
+      if (bytes) writeFile(font.path, bytes);
+      removeRunDependency(font.name);
+    });
+    // Started at once, the program reads its content first; a failure stops it here.
+    if (startsAtOnce) {
+      addRunDependency('content');
+      fetchContent().then(() => removeRunDependency('content'), () => {});
+    }
+    if (query.has('go') && !capture && soundNeedsGesture()) {
+      addRunDependency('gesture');
+      awaitGesture().then(() => removeRunDependency('gesture'));
+    }
+    if (capture) FS.mkdirTree(PATH.dirname(hashesFile));
   }];
-  Module.onRuntimeInitialized = () => setStatus('Starting…');
+  Module.onRuntimeInitialized = () => setStatus(capture ? 'Capturing…' : 'Starting…');
   Module.onAbort = what => {
     setPhase('ended');
     showMessage('veyrun', 'The demo stopped: ' + what, recentErrors);
   };
   Module.onExit = status => {
-    keepChoices();
+    if (capture) {
+      try {
+        state.hashes = FS.readFile(hashesFile, { encoding: 'utf8' });
+      } catch (error) {
+        state.hashes = '';
+      }
+    } else {
+      keepChoices();
+    }
     setPhase('ended');
     setStatus('The demo has ended.');
     state.status = status;
@@ -168,6 +311,7 @@
     if (status === 2) showMessage('veyrun', recentErrors[recentErrors.length - 1] || '', []);
   };
 
+  const stage = element('stage');
   Module.page = {
     message(text, caption) {
       // Standard error repeats the box: the details are only what it does not say.
@@ -179,6 +323,46 @@
       setPhase(demo ? 'demo' : 'config');
       setStatus(demo ? 'Playing' : 'Choose a display mode and press GO!');
       if (demo) state.startedAt = performance.now();
+      else state.configAt = performance.now();
+    },
+    // GO! was pressed: the program reads its content once it is all in.
+    awaitContent() {
+      const waiting = fetchContent();
+      if (progress['vey.dat'].done < progress['vey.dat'].total) {
+        element('loading').hidden = false;
+        setStatus('Loading the music and the pictures…');
+      }
+      return waiting.then(() => {
+        element('loading').hidden = true;
+      });
+    },
+    // The stage's size in device pixels, which the picture is fitted into.
+    stageSize() {
+      const ratio = window.devicePixelRatio || 1;
+      return [Math.round(stage.clientWidth * ratio), Math.round(stage.clientHeight * ratio)];
+    },
+    // The canvas holds the picture enlarged by whole numbers; the browser scales it the
+    // rest of the way into its place on the stage (device pixels), smoothly or not.
+    placeCanvas(x, y, w, h, smooth) {
+      const ratio = window.devicePixelRatio || 1;
+      const style = element('canvas').style;
+      style.left = x / ratio + 'px';
+      style.top = y / ratio + 'px';
+      style.width = w / ratio + 'px';
+      style.height = h / ratio + 'px';
+      style.imageRendering = smooth ? 'auto' : 'pixelated';
+    },
+    toggleFullscreen() {
+      if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+      else stage.requestFullscreen().catch(error => console.warn('veyrun: ' + error.message));
+    },
+    isFullscreen() {
+      return document.fullscreenElement === stage;
+    },
+    playInfo(paused) {
+      if (paused === state.paused) return;
+      state.paused = paused;
+      setStatus(paused ? 'Paused: Space plays on' : 'Playing: song position ' + state.position);
     },
     screenShown(frame, position) {
       // Started without a click (?go), the sound waits for the viewer's first one.
@@ -202,4 +386,5 @@
       setTimeout(() => URL.revokeObjectURL(link.href), 1000);
     },
   };
+  showProgress();
 })();

@@ -16,7 +16,11 @@ class SdlHost : public Host {
     title_ = view.title;
     SdlConfigOpen(view);
   }
-  HostMessage ConfigWait(const ConfigView& view) override { return SdlConfigWait(view); }
+  HostMessage ConfigWait(const ConfigView& view) override {
+    const HostMessage message = SdlConfigWait(view);
+    if (message.event == HostEvent::GoClicked) SdlHostAwaitContent();
+    return message;
+  }
   void ConfigRepaint(const ConfigView& view) override { SdlConfigRepaint(view); }
   void ConfigClose() override { SdlConfigClose(); }
   void AudioSetupDialog(AudioSetup* setup) override { SdlAudioSetupDialog(setup); }
@@ -25,7 +29,10 @@ class SdlHost : public Host {
   void DemoClose() override { SdlDemoClose(); }
   void ShowCursor(bool show) override { SdlDemoCursor(show); }
   void ShowNote(const std::string& text) override { SdlDemoNote(text); }
-  void ShowPlayInfo(const PlayInfo& info) override { SdlDemoInfo(info); }
+  void ShowPlayInfo(const PlayInfo& info) override {
+    SdlDemoInfo(info);
+    SdlHostPlayInfo(info);
+  }
 
   void MessageBox(const char* text, const char* caption) override { SdlHostMessage(text, caption); }
 

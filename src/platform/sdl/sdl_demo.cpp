@@ -98,12 +98,36 @@ void OverlayArea(float* width, float* height) {
   *height = h / demo.pixelScale;
 }
 
+// The screen enlarged by whole numbers on each axis, as far as view holds them (at least 1x).
+void WholeMultiples(const ViewRect& view, int* w, int* h) {
+  *w = demo.width * std::max(1, view.w / static_cast<int>(demo.width));
+  *h = demo.height * std::max(1, view.h / static_cast<int>(demo.height));
+}
+
+// Where the environment scales the window (a page): the window holds the screen enlarged
+// by whole numbers, and the environment's compositor does the rest of the way, smoothly
+// unless the filter is nearest. Nearest twice comes out as nearest at once.
+void DrawComposited(int areaW, int areaH) {
+  const ViewRect view = ComputeView(demo.scale, demo.width, demo.height, areaW, areaH);
+  int w, h, windowW, windowH;
+  WholeMultiples(view, &w, &h);
+  SDL_GetWindowSize(demo.window, &windowW, &windowH);
+  if (w != windowW || h != windowH) SDL_SetWindowSize(demo.window, w, h);
+  SDL_SetTextureScaleMode(
+      demo.screen, demo.filter == Filter::Linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  SDL_RenderCopy(demo.renderer, demo.screen, nullptr, nullptr);
+  SdlHostPlaceWindow(view, demo.filter != Filter::Nearest);
+}
+
 // Draws the last screen with the chosen scaling and filter, and the note if one is up.
 void Redraw() {
   if (!demo.renderer) return;
   SDL_SetRenderDrawColor(demo.renderer, 0, 0, 0, 255);
   SDL_RenderClear(demo.renderer);
-  if (demo.screen) {
+  int areaW = 0, areaH = 0;
+  if (demo.screen && SdlHostViewArea(&areaW, &areaH)) {
+    DrawComposited(areaW, areaH);
+  } else if (demo.screen) {
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(demo.renderer, &outW, &outH);
     const ViewRect view = ComputeView(demo.scale, demo.width, demo.height, outW, outH);
@@ -113,8 +137,8 @@ void Redraw() {
         demo.screen, demo.filter == Filter::Linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     if (demo.filter == Filter::SharpBilinear && SDL_RenderTargetSupported(demo.renderer)) {
       // Blocky pixels enlarged by whole numbers, then smoothed only over the remainder.
-      const int w = demo.width * std::max(1, view.w / static_cast<int>(demo.width));
-      const int h = demo.height * std::max(1, view.h / static_cast<int>(demo.height));
+      int w, h;
+      WholeMultiples(view, &w, &h);
       if (w != demo.prescaledW || h != demo.prescaledH) {
         if (demo.prescaled) SDL_DestroyTexture(demo.prescaled);
         demo.prescaled = SDL_CreateTexture(demo.renderer, SDL_PIXELFORMAT_RGB888,
@@ -263,12 +287,10 @@ const char* FilterNote(Filter filter) {
   return "";
 }
 
-// Switches the window only; its new size comes back as a window event, which redraws. So
-// the environment may call this from its own controls while the demo is busy elsewhere.
+// Switches the window only; its new size comes back as a window event, which redraws.
 void SwitchFullscreen() {
-  // From the window's state: a browser also leaves full screen by itself.
   demo.fullscreen = !(SDL_GetWindowFlags(demo.window) & SDL_WINDOW_FULLSCREEN);
-  if (demo.fullscreen && !SdlHostSizesWindow()) {
+  if (demo.fullscreen) {
     SDL_Rect desktop;
     if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(demo.window)), &desktop) == 0) {
       SDL_SetWindowPosition(demo.window, desktop.x, desktop.y);
@@ -419,8 +441,11 @@ bool SdlDemoOpen(const std::string& title, std::string* error) {
   demo.opened = true;
   SdlHostWindowOpening(true);
   // Hidden until the renderer exists: making one may re-create the window underneath.
-  const uint32_t flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN |
-                         (demo.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // An environment that sizes the window gives it the size of its picture, in pixels
+  // of the picture.
+  const uint32_t flags =
+      (SdlHostSizesWindow() ? 0 : SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE) |
+      SDL_WINDOW_HIDDEN | (demo.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   // Full screen covers the desktop at its own resolution, even where no window manager
   // honours the full-screen request. Either way the window bears the demo's title, which
   // task bars show and which it keeps when Alt+Enter makes it a window.
@@ -450,7 +475,7 @@ bool SdlDemoOpen(const std::string& title, std::string* error) {
   demo.mouseX = demo.mouseY = -1;
   demo.mouseMoved = 0;
   SDL_ShowWindow(demo.window);
-  demo.hostSwitchesFullscreen = SdlHostDemoOpened(SwitchFullscreen);
+  demo.hostSwitchesFullscreen = SdlHostDemoOpened();
   Redraw();
   return true;
 }

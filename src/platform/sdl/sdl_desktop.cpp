@@ -20,13 +20,23 @@ bool SdlHostSizesWindow() {
   return false;
 }
 
-bool SdlHostDemoOpened(void (*)()) {
+bool SdlHostDemoOpened() {
   return false;
 }
+
+bool SdlHostViewArea(int*, int*) {
+  return false;
+}
+
+void SdlHostPlaceWindow(const ViewRect&, bool) {}
+
+void SdlHostAwaitContent() {}
 
 void SdlHostAwaitRefresh() {}
 
 void SdlHostScreenShown(const BackendOptions&) {}
+
+void SdlHostPlayInfo(const PlayInfo&) {}
 
 void SdlHostFileSaved(const char*) {}
 

@@ -7,6 +7,7 @@
 
 #include "platform/backends.h"
 #include "platform/platform.h"
+#include "platform/view_geometry.h"
 
 namespace orvik {
 
@@ -18,16 +19,26 @@ void SdlHostMessage(const char* text, const char* caption);
 void SdlHostWindowOpening(bool demo);
 // True when the environment sizes the demo window (the page lays out its canvas).
 bool SdlHostSizesWindow();
-// The demo window is open; switchFullscreen takes it in and out of full screen, and may
-// be called at any time, as it draws nothing. True when the environment calls it itself,
-// from its own controls and for Alt+Enter (a browser grants full screen only to a
-// handler of the viewer's own input).
-bool SdlHostDemoOpened(void (*switchFullscreen)());
+// The demo window is open. True when the environment switches full screen itself, from
+// its own controls and for Alt+Enter (a browser grants full screen only to a handler of
+// the viewer's own input).
+bool SdlHostDemoOpened();
+// Where the environment scales the window into its place itself (a page's compositor):
+// the size of the area the picture is fitted into, in physical pixels. False where the
+// window is all, and the renderer scales into it.
+bool SdlHostViewArea(int* width, int* height);
+// Puts such a window, which holds the picture enlarged by whole numbers, at view in the
+// area, scaled there smoothly or with blocky pixels.
+void SdlHostPlaceWindow(const ViewRect& view, bool smooth);
 // Waits until the display can take the next screen: nothing where the renderer waits for
 // the vertical blank itself, the next animation frame in a page.
 void SdlHostAwaitRefresh();
+// GO! was pressed: returns once the content can be read (a page fetches it meanwhile).
+void SdlHostAwaitContent();
 // A screen was shown in the demo window.
 void SdlHostScreenShown(const BackendOptions& options);
+// What the viewer sees of the play, at each tick and while paused.
+void SdlHostPlayInfo(const PlayInfo& info);
 // A file was written for the viewer (a screenshot): a page offers it for download.
 void SdlHostFileSaved(const char* path);
 // Frames that the sound output holds after a device period was handed over, beyond that

@@ -13,16 +13,29 @@ namespace orvik {
 
 namespace {
 
-// The system's counter, with waits that hand the page's thread back to the browser: the
-// whole milliseconds of a wait go to it, the rest the waiter reads off the counter.
+EM_ASYNC_JS(void, PageYield, (), {
+  await new Promise(function(resolve) {
+    if (!Module.pageYield) Module.pageYield = new MessageChannel();
+    Module.pageYield.port1.onmessage = function() {
+      resolve();
+    };
+    Module.pageYield.port2.postMessage(0);
+  });
+});
+
+// The system's counter, with waits that hand the page's thread back to the browser and
+// end on their deadline. The browser's timers wake late, by a millisecond or more under
+// load, and a tick the clock takes late is lost for good: so the timer is set to wake
+// a little early, and the rest goes by in turns of the browser's own message queue.
 class PageClock : public MonotonicClock {
  public:
-  void Idle(uint64_t counts) override { emscripten_sleep(uint32_t(counts / 1000000)); }
+  void Idle(uint64_t counts) override {
+    constexpr uint64_t early = 2000000;  // 2 ms
+    const uint64_t deadline = Counter() + counts;
+    if (counts > early) emscripten_sleep(uint32_t((counts - early) / 1000000));
+    while (Counter() < deadline) PageYield();
+  }
 };
-
-struct Page {
-  void (*switchFullscreen)() = nullptr;
-} page;
 
 EM_JS(void, PageMessage, (const char* text, const char* caption),
       { Module.page.message(UTF8ToString(text), caption ? UTF8ToString(caption) : ""); });
@@ -39,6 +52,21 @@ EM_JS(int, PageScreenShown, (uint32_t frame, uint32_t position),
       { return Module.page.screenShown(frame, position) ? 1 : 0; });
 
 EM_JS(void, PageFileSaved, (const char* path), { Module.page.fileSaved(UTF8ToString(path)); });
+
+EM_JS(void, PagePlayInfo, (int paused), { Module.page.playInfo(!!paused); });
+
+EM_JS(void, PageStageSize, (int* width, int* height), {
+  const size = Module.page.stageSize();
+  HEAP32[width >> 2] = size[0];
+  HEAP32[height >> 2] = size[1];
+});
+
+EM_JS(void, PagePlaceCanvas, (int x, int y, int w, int h, int smooth),
+      { Module.page.placeCanvas(x, y, w, h, !!smooth); });
+
+EM_JS(void, PageToggleFullscreen, (), { Module.page.toggleFullscreen(); });
+
+EM_ASYNC_JS(void, PageAwaitContent, (), { await Module.page.awaitContent(); });
 
 // The next animation frame, or a tenth of a second where the browser gives none (a hidden
 // page), so the demo goes on with its song.
@@ -60,15 +88,20 @@ EM_JS(uint32_t, PageOutputLatency, (uint32_t rate), {
   return Math.round(((context.baseLatency || 0) + (context.outputLatency || 0)) * rate);
 });
 
-// The page's full-screen button and Alt+Enter, handled in the events themselves: the
-// browser grants full screen only there.
+// The page's full-screen button, F, Alt+Enter and a double click, handled in the events
+// themselves: the browser grants full screen only there. The stage goes full screen, and
+// the picture is laid out in it as anywhere else.
 EM_BOOL FullscreenClicked(int, const EmscriptenMouseEvent*, void*) {
-  page.switchFullscreen();
+  PageToggleFullscreen();
   return EM_TRUE;
 }
 
 EM_BOOL KeyDown(int, const EmscriptenKeyboardEvent* key, void*) {
-  if (key->altKey && !key->repeat && std::strcmp(key->key, "Enter") == 0) page.switchFullscreen();
+  if (key->repeat || key->ctrlKey || key->metaKey) return EM_FALSE;
+  const bool altEnter = key->altKey && std::strcmp(key->key, "Enter") == 0;
+  const bool f =
+      !key->altKey && (std::strcmp(key->key, "f") == 0 || std::strcmp(key->key, "F") == 0);
+  if (altEnter || f) PageToggleFullscreen();
   return EM_FALSE;  // SDL reads the key as well
 }
 
@@ -91,15 +124,28 @@ bool SdlHostSizesWindow() {
   return true;
 }
 
-bool SdlHostDemoOpened(void (*switchFullscreen)()) {
-  page.switchFullscreen = switchFullscreen;
+bool SdlHostDemoOpened() {
   emscripten_set_click_callback("#fullscreen", nullptr, EM_FALSE, FullscreenClicked);
+  emscripten_set_dblclick_callback("#canvas", nullptr, EM_FALSE, FullscreenClicked);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, KeyDown);
   return true;
 }
 
+bool SdlHostViewArea(int* width, int* height) {
+  PageStageSize(width, height);
+  return true;
+}
+
+void SdlHostPlaceWindow(const ViewRect& view, bool smooth) {
+  PagePlaceCanvas(view.x, view.y, view.w, view.h, smooth);
+}
+
 void SdlHostAwaitRefresh() {
   PageNextAnimationFrame();
+}
+
+void SdlHostAwaitContent() {
+  PageAwaitContent();
 }
 
 // The page may hold the demo at a screen (a test's freeze); the song plays on meanwhile.
@@ -108,6 +154,10 @@ void SdlHostScreenShown(const BackendOptions& options) {
   while (PageScreenShown(frame, options.songPosition ? options.songPosition() : 0)) {
     emscripten_sleep(100);
   }
+}
+
+void SdlHostPlayInfo(const PlayInfo& info) {
+  PagePlayInfo(info.paused);
 }
 
 void SdlHostFileSaved(const char* path) {
