@@ -2,7 +2,7 @@
 // click on GO! starts the demo, the song position the page reports goes through 0, 1 and
 // 2 within 25 seconds, the canvas is not black, full screen, F12 and Escape work, a screen
 // held at a tick has the layout of the native frame of that tick, without vey.dat the
-// page shows the program's message, and the remembered choices outlive the page.
+// page says so, and the remembered choices outlive the page.
 // Usage: node page_test.mjs PAGE-DIR NATIVE-VEYRUN
 // playwright-core comes from $VEYRUN_PLAYWRIGHT (a node_modules folder), put there by
 // scripts/web-test; the browser is the chromium on the PATH.
@@ -190,8 +190,8 @@ try {
     const entered = await fullscreen();
     await page.keyboard.press('Alt+Enter');
     await page.waitForTimeout(500);
-    check(entered === 'canvas' && await fullscreen() === '',
-      'the Full screen button takes the canvas full screen and Alt+Enter back');
+    check(entered === 'stage' && await fullscreen() === '',
+      'the Full screen button takes the stage full screen and Alt+Enter back');
     const download = page.waitForEvent('download', { timeout: 5000 }).catch(() => null);
     await page.keyboard.press('F12');
     const saved = await download;
@@ -227,25 +227,15 @@ try {
     await page.close();
   }
 
-  // Without vey.dat: the program's own message, on the page.
+  // Without vey.dat on the server: one line on the page that says so.
   {
-    const alone = path.join(scratch, 'alone');
-    execFileSync('mkdir', ['-p', alone]);
-    await copyFile(path.join(pageDir, 'vey.xm'), path.join(alone, 'vey.xm'));
-    let expected = '';
-    try {
-      execFileSync(nativeVeyrun, ['--headless'], { cwd: alone, stdio: ['ignore', 'ignore', 'pipe'] });
-    } catch (error) {
-      expected = error.stderr.toString().trim().split('\n').pop();
-    }
     const errors = [];
     const { page } = await openAndGo(`${base}/without-data/`, errors);
     const shown = await waitFor(page, s => s.message !== null, 30);
     const text = shown ? await page.locator('#message-text').textContent() : '';
-    check(expected !== '' && text.startsWith(expected) &&
+    check(text === 'vey.dat could not be loaded: the server answers 404 Not Found.' &&
       await page.locator('#message').isVisible(),
-      `without vey.dat the page shows the program's message '${expected}' (shown: ` +
-      `'${text.replace(/\n/g, ' ')}')`);
+      `without vey.dat the page says the server does not have it (shown: '${text}')`);
     await page.close();
   }
 
