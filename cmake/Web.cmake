@@ -3,17 +3,19 @@
 # for Node.js, whose capture proves the frames the same as the native build's.
 set(VEYRUN_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
 
-# The parts' loops block as they do on a desktop: with Asyncify every wait of the frame
-# clock hands the page's thread back to the browser until the wait is over. libopenmpt
-# never waits, so it is left as it is, smaller and faster. SDL's sound resumes the audio
-# context and calls back into the program through Emscripten's JavaScript helpers named
-# in the other file. (Lists go in files: the shell would expand their $ and *.) The
-# page keeps the remembered choices in the browser's storage (IDBFS).
+# The page's code is optimised for size as a whole at the link (its frames stay the native
+# build's: the tests compare them). The parts' loops block as they do on a desktop: with
+# Asyncify every wait of the frame clock hands the page's thread back to the browser until
+# the wait is over. libopenmpt and Dear ImGui never wait, nor call what does, so they are
+# left as they are, smaller and faster. SDL's sound resumes the audio context and calls
+# back into the program through Emscripten's JavaScript helpers named in the other file.
+# (Lists go in files: the shell would expand their $ and *.) The page keeps the
+# remembered choices in the browser's storage (IDBFS).
 set_target_properties(veyrun PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VEYRUN_PAGE_DIR})
-file(WRITE ${CMAKE_BINARY_DIR}/asyncify_remove.txt "*OpenMPT*\n*openmpt*\n")
+file(WRITE ${CMAKE_BINARY_DIR}/asyncify_remove.txt "*OpenMPT*\n*openmpt*\n*ImGui*\n*ImDraw*\n*ImFont*\n*stbtt*\n*stbrp*\n")
 file(WRITE ${CMAKE_BINARY_DIR}/sdl_js_helpers.txt "$autoResumeAudioContext\n$dynCall\n")
 target_link_options(veyrun PRIVATE
-  -sENVIRONMENT=web -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  -sENVIRONMENT=web -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -Oz
   -sASYNCIFY_REMOVE=@${CMAKE_BINARY_DIR}/asyncify_remove.txt
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl_js_helpers.txt
   -sALLOW_MEMORY_GROWTH -sEXIT_RUNTIME -lidbfs.js --pre-js ${PROJECT_SOURCE_DIR}/web/page.js)
@@ -80,5 +82,5 @@ add_test(NAME web_frames
     ${NODE_EXECUTABLE} $<TARGET_FILE:veyrun-node> ${CMAKE_BINARY_DIR})
 add_test(NAME web_page
   COMMAND ${NODE_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/web/page_test.mjs ${VEYRUN_PAGE_DIR}
-    ${ORVIK_HOST_BUILD}/veyrun)
+    ${ORVIK_HOST_BUILD}/veyrun ${PROJECT_SOURCE_DIR}/scripts/serve)
 set_tests_properties(web_frames web_page PROPERTIES LABELS slow TIMEOUT 600)

@@ -8,7 +8,9 @@
   const element = id => document.getElementById(id);
   const state = (window.veyrunPage = {
     phase: 'loading',  // loading, config, demo, ended
-    frame: 0,
+    frame: 0,          // the frame pump's calls at the last screen shown
+    frameAt: 0,        // when it was shown, ms since the page began
+    drawn: 0,          // screens shown
     position: 0,
     paused: false,
     message: null,
@@ -201,7 +203,7 @@
   // The program and the face come at once; the content follows the program's bytes, so
   // the configuration window, which needs only those, is up first, and the content comes
   // while the viewer chooses.
-  let content = null;  // resolves once vey.xm and vey.dat are in place
+  let content = null;  // resolves with vey.xm and vey.dat once both are in
   const wasm = download('veyrun.wasm');
   const face = download(font.name).catch(error => {
     console.warn(error.message);
@@ -209,20 +211,24 @@
   });
   function fetchContent() {
     if (content) return content;
-    content = Promise.all(dataFiles.map(name => download(name).then(bytes => [name, bytes])))
-      .then(files => {
-        // (Emscripten's minifier mangles a destructuring for-of.)
-        for (const file of files) writeFile('/' + file[0], file[1]);
-      });
+    content = Promise.all(dataFiles.map(name => download(name).then(bytes => [name, bytes])));
     content.catch(error => fail(error.message));
     return content;
+  }
+  // Into the program's files, once the program is there to hold them.
+  let placed = false;
+  function placeContent() {
+    return fetchContent().then(files => {
+      // (Emscripten's minifier mangles a destructuring for-of.)
+      if (!placed) for (const file of files) writeFile('/' + file[0], file[1]);
+      placed = true;
+    });
   }
   wasm.then(fetchContent, () => {});
 
   if (location.protocol === 'file:') {
-    fail('This page has to come from a web server, not from a file: serve its folder, ' +
-      'for instance with python3 -m http.server -d build-web 8000, and open ' +
-      'http://127.0.0.1:8000/');
+    fail('This page has to come from a web server, not from a file: in its folder run ' +
+      'python3 -m http.server 8000 and open http://127.0.0.1:8000/');
   }
 
   Module.instantiateWasm = (imports, receive) => {
@@ -280,7 +286,7 @@
     // Started at once, the program reads its content first; a failure stops it here.
     if (startsAtOnce) {
       addRunDependency('content');
-      fetchContent().then(() => removeRunDependency('content'), () => {});
+      placeContent().then(() => removeRunDependency('content'), () => {});
     }
     if (query.has('go') && !capture && soundNeedsGesture()) {
       addRunDependency('gesture');
@@ -327,7 +333,7 @@
     },
     // GO! was pressed: the program reads its content once it is all in.
     awaitContent() {
-      const waiting = fetchContent();
+      const waiting = placeContent();
       if (progress['vey.dat'].done < progress['vey.dat'].total) {
         element('loading').hidden = false;
         setStatus('Loading the music and the pictures…');
@@ -373,7 +379,9 @@
                           : 'Playing: song position ' + position);
       }
       state.waitingForSound = waiting;
-      if (!state.firstFrameAt) state.firstFrameAt = performance.now();
+      state.frameAt = performance.now();
+      if (!state.firstFrameAt) state.firstFrameAt = state.frameAt;
+      state.drawn++;
       state.frame = frame;
       state.position = position;
       return frame >= freezeAt;

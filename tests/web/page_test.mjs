@@ -1,21 +1,31 @@
-// The page in headless Chromium, served from 127.0.0.1: it loads without console errors, a
-// click on GO! starts the demo, the song position the page reports goes through 0, 1 and
-// 2 within 25 seconds, the canvas is not black, full screen, F12 and Escape work, a screen
-// held at a tick has the layout of the native frame of that tick, without vey.dat the
-// page says so, and the remembered choices outlive the page.
-// Usage: node page_test.mjs PAGE-DIR NATIVE-VEYRUN
+// The page in headless Chromium, served from 127.0.0.1.
+// Loading: from scripts/serve with its compressed copies, on a 10 Mbit/s link of 50 ms, the
+// configuration window comes within 1.5 s, the page moves at most 2.0 MB, and its progress
+// counts every byte and never passes 100 %. Playing: a click on GO! starts the demo, the
+// song position goes through 0, 1 and 2, the canvas is not black, Space pauses, the full
+// screen, F, F12 and Escape work, without console errors. Layout: at pixel ratios 1.25, 2
+// and 2.625 and on a phone both ways up the configuration window fits the screen and the
+// picture fills the stage, in a canvas at a whole multiple of the screen. Frames: the
+// capture mode's hashes of the whole demo are the native build's, and a screen held at a
+// tick has the native frame's layout. Time: played in real time, the song reaches position
+// 17 at the native capture's pump call within 3, with the clock's drift under 0.5 ms a
+// second; the CPU per second of demo is printed beside native's. Messages: damaged,
+// truncated and foreign files get the program's own message within 2 s of GO!, the
+// page's own failures one line each. Started with ?go under an autoplay policy, the demo
+// waits for the first click. The remembered choices outlive the page.
+// Usage: node page_test.mjs PAGE-DIR NATIVE-VEYRUN SERVE-SCRIPT
 // playwright-core comes from $VEYRUN_PLAYWRIGHT (a node_modules folder), put there by
 // scripts/web-test; the browser is the chromium on the PATH.
-import { execFileSync } from 'node:child_process';
-import { mkdtemp, readFile, readdir, rm, copyFile } from 'node:fs/promises';
+import { execFileSync, spawn } from 'node:child_process';
+import { mkdtemp, mkdir, readFile, readdir, rm, writeFile, copyFile, stat } from 'node:fs/promises';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 
-const [pageDir, nativeVeyrun] = process.argv.slice(2).map(p => p && path.resolve(p));
-if (!pageDir || !nativeVeyrun) {
-  console.error('usage: node page_test.mjs PAGE-DIR NATIVE-VEYRUN');
+const [pageDir, nativeVeyrun, serveScript] = process.argv.slice(2).map(p => p && path.resolve(p));
+if (!pageDir || !nativeVeyrun || !serveScript) {
+  console.error('usage: node page_test.mjs PAGE-DIR NATIVE-VEYRUN SERVE-SCRIPT');
   process.exit(2);
 }
 const failures = [];
@@ -26,28 +36,79 @@ function check(ok, what) {
 
 const modules = process.env.VEYRUN_PLAYWRIGHT ||
   path.join(os.homedir(), '.cache', 'veyrun-web', 'playwright', 'node_modules');
-let chromium;
+let playwright;
 try {
-  ({ chromium } = createRequire(import.meta.url)(path.join(modules, 'playwright-core')));
+  playwright = createRequire(import.meta.url)(path.join(modules, 'playwright-core'));
 } catch {
   console.error(`playwright-core is not in ${modules}: run bash scripts/web-test`);
   process.exit(1);
 }
+const { chromium, devices } = playwright;
+const scratch = await mkdtemp(path.join(os.tmpdir(), 'veyrun-page-test-'));
 
-// The page's folder as static files; under /without-data/ the same page without vey.dat.
+// The native build's capture of the same content: the reference hashes and frames.
+const frames = path.join(scratch, 'frames');
+const nativeHashes = path.join(scratch, 'hashes.txt');
+execFileSync(nativeVeyrun, ['--data', pageDir, '--frames', frames, '--hashes', nativeHashes,
+  '--quiet'], { stdio: 'ignore' });
+const hashLines = (await readFile(nativeHashes, 'utf8')).trim().split('\n');
+const lastPump = Number(hashLines[hashLines.length - 1].split(' ')[0]);
+
+// Broken content, each with the message the native program gives for it.
+const pageFile = name => readFile(path.join(pageDir, name));
+const broken = {
+  'truncated-xm': { name: 'vey.xm', bytes: (await pageFile('vey.xm')).subarray(0, 300000) },
+  'damaged-xm': { name: 'vey.xm', bytes: Buffer.from(await pageFile('vey.xm')) },
+  'foreign-xm': { name: 'vey.xm', bytes: await pageFile('veyrun.png') },
+  'truncated-dat': { name: 'vey.dat', bytes: (await pageFile('vey.dat')).subarray(0, 1000000) },
+};
+// The module's header says that it is far longer than the file.
+broken['damaged-xm'].bytes.writeUInt32LE(0x7fffffff, 60);
+for (const [kind, file] of Object.entries(broken)) {
+  const dir = path.join(scratch, kind);
+  await mkdir(dir);
+  for (const name of ['vey.xm', 'vey.dat']) {
+    await (name === file.name ? writeFile(path.join(dir, name), file.bytes)
+                              : copyFile(path.join(pageDir, name), path.join(dir, name)));
+  }
+  try {
+    execFileSync(nativeVeyrun, ['--headless'],
+      { cwd: dir, stdio: ['ignore', 'ignore', 'pipe'], timeout: 20000 });
+    file.expected = '';
+  } catch (error) {
+    file.expected = error.stderr.toString().trim().split('\n').pop();
+  }
+}
+
+// The page's folder as static files. Under /without-data/ vey.dat is missing, under
+// /without-wasm/ the program; /html-data/ answers vey.dat with a web page, /cut/ breaks the
+// connection half-way through vey.dat, and /broken/KIND/ serves that broken file.
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.png': 'image/png' };
 const server = createServer(async (request, response) => {
   let name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
-  const withoutData = name.startsWith('/without-data/');
-  if (withoutData) name = name.slice('/without-data'.length);
+  const variant = (name.match(/^\/(without-data|without-wasm|html-data|cut|broken\/[a-z-]+)\//) ||
+    [])[1] || '';
+  if (variant) name = name.slice(variant.length + 1);
   if (name.endsWith('/')) name += 'index.html';
   const file = path.join(pageDir, path.normalize(name));
   try {
-    if (!file.startsWith(pageDir + path.sep) || (withoutData && name === '/vey.dat')) throw 0;
-    const body = await readFile(file);
-    response.writeHead(200, { 'Content-Type': types[path.extname(file)] ||
-      'application/octet-stream', 'Content-Length': body.length });
+    if (!file.startsWith(pageDir + path.sep)) throw 0;
+    if ((variant === 'without-data' && name === '/vey.dat') ||
+        (variant === 'without-wasm' && name === '/veyrun.wasm')) throw 0;
+    let body = await readFile(file);
+    let type = types[path.extname(file)] || 'application/octet-stream';
+    const kind = variant.startsWith('broken/') && broken[variant.slice(7)];
+    if (kind && name === '/' + kind.name) body = kind.bytes;
+    if (variant === 'html-data' && name === '/vey.dat') {
+      body = await pageFile('index.html');
+      type = 'text/html';
+    }
+    response.writeHead(200, { 'Content-Type': type, 'Content-Length': body.length });
+    if (variant === 'cut' && name === '/vey.dat') {
+      response.write(body.subarray(0, body.length >> 1), () => response.destroy());
+      return;
+    }
     response.end(body);
   } catch {
     response.writeHead(404, { 'Content-Type': 'text/plain' });
@@ -57,8 +118,25 @@ const server = createServer(async (request, response) => {
 await new Promise(resolve => server.listen(0, '127.0.0.1', resolve));
 const base = `http://127.0.0.1:${server.address().port}`;
 
+// The README's server, with its compressed copies.
+const served = spawn('python3', [serveScript, pageDir, '--port', '0'],
+  { stdio: ['ignore', 'pipe', 'inherit'] });
+const servedBase = (await new Promise(resolve =>
+  served.stdout.once('data', data => resolve(data.toString())))).trim().replace(/\/$/, '');
+
+const browsers = [];
+async function launch(args = []) {
+  const browser = await chromium.launch({
+    executablePath: execFileSync('sh', ['-c', 'command -v chromium']).toString().trim(),
+    headless: true,
+    chromiumSandbox: process.getuid() !== 0,
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', ...args],
+  });
+  browsers.push(browser);
+  return browser;
+}
 const profile = await mkdtemp(path.join(os.tmpdir(), 'veyrun-chromium-'));
-const scratch = await mkdtemp(path.join(os.tmpdir(), 'veyrun-page-test-'));
 const context = await chromium.launchPersistentContext(profile, {
   acceptDownloads: true,
   executablePath: execFileSync('sh', ['-c', 'command -v chromium']).toString().trim(),
@@ -72,31 +150,40 @@ const context = await chromium.launchPersistentContext(profile, {
 const state = page => page.evaluate(() => window.veyrunPage);
 async function waitFor(page, test, seconds) {
   for (const end = Date.now() + seconds * 1000; Date.now() < end;) {
-    const now = await state(page);
+    const now = await state(page).catch(() => null);
     if (now && test(now)) return now;
     await new Promise(resolve => setTimeout(resolve, 50));
   }
   return null;
 }
 
-// CPU seconds so far of every process of the browser (they all name its profile folder).
-async function browserCpuSeconds() {
-  let ticks = 0;
+// CPU seconds so far of the browser's processes (they all name its profile folder) and of
+// the renderer's main thread, which runs the program.
+async function browserCpu(folder) {
+  let all = 0, main = 0;
+  const seconds = text => {
+    const fields = text.split(') ')[1].split(' ');
+    return (Number(fields[11]) + Number(fields[12])) / 100;  // utime and stime
+  };
   for (const pid of (await readdir('/proc')).filter(name => /^\d+$/.test(name))) {
     try {
-      if (!(await readFile(`/proc/${pid}/cmdline`, 'utf8')).includes(profile)) continue;
-      const fields = (await readFile(`/proc/${pid}/stat`, 'utf8')).split(') ')[1].split(' ');
-      ticks += Number(fields[11]) + Number(fields[12]);  // utime and stime
+      const command = await readFile(`/proc/${pid}/cmdline`, 'utf8');
+      if (!command.includes(folder)) continue;
+      all += seconds(await readFile(`/proc/${pid}/stat`, 'utf8'));
+      if (command.includes('--type=renderer')) {
+        main = Math.max(main, seconds(await readFile(`/proc/${pid}/task/${pid}/stat`, 'utf8')));
+      }
     } catch {
       // gone meanwhile
     }
   }
-  return ticks / 100;
+  return { all, main };
 }
 
-// Opens the page, waits for the configuration window and presses its GO! button.
-async function openAndGo(url, errors) {
-  const page = await context.newPage();
+// Opens the page, waits for the configuration window and presses its GO! button (a tap
+// on a touch screen).
+async function openAndGo(target, url, errors, tap = false) {
+  const page = await target.newPage();
   page.on('console', message => message.type() === 'error' && errors.push(message.text()));
   page.on('pageerror', error => errors.push(error.message));
   const opened = Date.now();
@@ -108,8 +195,9 @@ async function openAndGo(url, errors) {
   const box = await page.locator('#canvas').boundingBox();
   const clickedAt = await page.evaluate(() => performance.now());
   // GO! fills the top right of the 600 x 314 window.
-  await page.mouse.click(box.x + box.width * 543 / 600, box.y + box.height * 42 / 314);
-  return { page, configMs, clickedAt };
+  const x = box.x + box.width * 543 / 600, y = box.y + box.height * 42 / 314;
+  await (tap ? page.touchscreen.tap(x, y) : page.mouse.click(x, y));
+  return { page, configMs, clickedAt, configBox: box };
 }
 
 // Mean luminance of 16 x 12 blocks of the PNG's rectangle, decoded by the browser.
@@ -147,20 +235,83 @@ function correlation(a, b) {
   return ab / Math.sqrt(aa * bb || 1);
 }
 
-// The 4:3 picture centred in the canvas, as the default scaling fits it.
-async function pictureRect(page) {
-  const box = await page.locator('#canvas').boundingBox();
-  const w = Math.min(box.width, box.height * 4 / 3), h = w * 3 / 4;
-  return { x: (box.width - w) / 2, y: (box.height - h) / 2, w, h };
+// Where the picture of the default 4:3 fit should be, in CSS pixels of the page, and where
+// the canvas is, with its own size in pixels.
+async function pictureAndCanvas(page) {
+  return page.evaluate(() => {
+    const stage = document.getElementById('stage').getBoundingClientRect();
+    const canvas = document.getElementById('canvas');
+    const box = canvas.getBoundingClientRect();
+    const w = Math.min(stage.width, stage.height * 4 / 3), h = w * 3 / 4;
+    return {
+      picture: { x: stage.x + (stage.width - w) / 2, y: stage.y + (stage.height - h) / 2, w, h },
+      canvas: { x: box.x, y: box.y, w: box.width, h: box.height },
+      pixels: [canvas.width, canvas.height],
+      rendering: getComputedStyle(canvas).imageRendering,
+    };
+  });
 }
+const near = (a, b, tolerance) => Math.abs(a - b) <= tolerance;
+const sameBox = (a, b, tolerance) => near(a.x, b.x, tolerance) && near(a.y, b.y, tolerance) &&
+  near(a.w, b.w, tolerance) && near(a.h, b.h, tolerance);
 
 try {
-  // Played: the song position advances, and what the canvas shows is not black.
+  // Loading from the README's server on a 10 Mbit/s link of 50 ms: what goes over the wire,
+  // the configuration window's time, and a progress that counts every byte.
+  {
+    const servedFiles = ['index.html', 'veyrun.js', 'veyrun.wasm', 'vey.xm', 'vey.dat',
+      'DejaVuSans.ttf', 'veyrun.png'];
+    let brotli = 0;
+    for (const name of servedFiles) brotli += (await stat(path.join(pageDir, name + '.br'))).size;
+    check(brotli <= 2.0e6, `the page's files take ${(brotli / 1e6).toFixed(3)} MB with brotli`);
+    const browser = await launch();
+    const page = await browser.newPage({ viewport: { width: 1024, height: 768 } });
+    const errors = [];
+    page.on('console', message => message.type() === 'error' && errors.push(message.text()));
+    const wire = {};
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 50,
+      downloadThroughput: 10e6 / 8, uploadThroughput: 10e6 / 8 });
+    const urls = {};
+    cdp.on('Network.requestWillBeSent', event => { urls[event.requestId] = event.request.url; });
+    cdp.on('Network.loadingFinished', event => {
+      wire[urls[event.requestId]] = event.encodedDataLength;
+    });
+    const opened = Date.now();
+    await page.goto(`${servedBase}/`);
+    let overshoot = null, configMs = null, last = null;
+    for (const end = Date.now() + 30000; Date.now() < end;) {
+      const now = await state(page);
+      if (now.bytes.done > now.bytes.total && !overshoot) overshoot = now.bytes;
+      if (now.phase === 'config' && configMs === null) configMs = Date.now() - opened;
+      last = now;
+      if (configMs !== null && now.bytes.total > 0 && now.bytes.done === now.bytes.total) break;
+      await page.waitForTimeout(20);
+    }
+    const sum = async names => {
+      let total = 0;
+      for (const name of names) total += (await stat(path.join(pageDir, name))).size;
+      return total;
+    };
+    const everyByte = await sum(servedFiles.filter(name => name !== 'veyrun.png'));
+    check(configMs !== null && configMs <= 1500,
+      `the configuration window comes within 1.5 s on a 10 Mbit/s, 50 ms link (${configMs} ms)`);
+    check(overshoot === null && last.bytes.done === everyByte && last.bytes.total === everyByte,
+      `the progress never passes 100 % and ends at every byte of the page (${everyByte}): ` +
+      `${JSON.stringify(overshoot || last.bytes)}`);
+    const moved = Object.values(wire).reduce((s, n) => s + n, 0);
+    console.log(`  ${(moved / 1e6).toFixed(3)} MB over the wire, headers included`);
+    check(moved < brotli + 20000, 'the server sends the compressed copies');
+    check(errors.length === 0, `no console errors while loading (${errors.join(' | ')})`);
+    await browser.close();
+  }
+
+  // Played: the song position advances, the canvas shows a picture, the keys and buttons.
   {
     const errors = [];
-    const { page, configMs, clickedAt } = await openAndGo(`${base}/`, errors);
+    const { page, configMs, clickedAt } = await openAndGo(context, `${base}/`, errors);
     check(configMs !== null, 'the page opens the configuration window');
-    if (configMs !== null) console.log(`  configuration window after ${configMs} ms`);
     const seen = new Set();
     const end = Date.now() + 25000;
     while (Date.now() < end && !(seen.has(0) && seen.has(1) && seen.has(2))) {
@@ -175,23 +326,33 @@ try {
       console.log(`  first screen of the demo ${Math.round(now.firstFrameAt - clickedAt)} ms` +
         ' after the click on GO!');
     }
-    const cpu = await browserCpuSeconds();
-    await page.waitForTimeout(5000);
-    console.log(`  CPU while playing: ${Math.round((await browserCpuSeconds() - cpu) / 5 * 100)}%` +
-      ' of one core, all of the browser\'s processes');
     const shot = await page.locator('#canvas').screenshot();
-    const blocks = await layout(page, shot, null);
-    check(Math.max(...blocks) > 0.1, 'the canvas shows a picture, not black');
+    check(Math.max(...await layout(page, shot, null)) > 0.1, 'the canvas shows a picture, not black');
 
-    // The viewing keys and the page's controls while the demo plays.
+    await page.keyboard.press('Space');
+    const paused = await waitFor(page, s => s.paused, 5);
+    const pausedStatus = await page.locator('#status').textContent();
+    await page.keyboard.press('Space');
+    check(paused !== null && /^Paused/.test(pausedStatus) && await waitFor(page, s => !s.paused, 5),
+      `Space pauses and the status says so ('${pausedStatus}'), Space again plays on`);
+
     const fullscreen = () => page.evaluate(() => document.fullscreenElement?.id || '');
     await page.click('#fullscreen');
     await page.waitForTimeout(500);
     const entered = await fullscreen();
     await page.keyboard.press('Alt+Enter');
     await page.waitForTimeout(500);
-    check(entered === 'stage' && await fullscreen() === '',
-      'the Full screen button takes the stage full screen and Alt+Enter back');
+    const left = await fullscreen();
+    await page.keyboard.press('f');
+    await page.waitForTimeout(500);
+    const byF = await fullscreen();
+    const inFull = await pictureAndCanvas(page);
+    await page.keyboard.press('f');
+    await page.waitForTimeout(500);
+    check(entered === 'stage' && left === '' && byF === 'stage' && await fullscreen() === '',
+      'the Full screen button and F take the stage full screen, Alt+Enter and F back');
+    check(sameBox(inFull.picture, inFull.canvas, 1.5),
+      `in full screen the picture fills the screen (${JSON.stringify(inFull)})`);
     const download = page.waitForEvent('download', { timeout: 5000 }).catch(() => null);
     await page.keyboard.press('F12');
     const saved = await download;
@@ -202,47 +363,194 @@ try {
     check(ended !== null && ended.status === 0 && await page.locator('#again').isVisible(),
       'Escape ends the demo with status 0 and the page offers to play it again');
     check(errors.length === 0, `no console errors (${errors.join(' | ')})`);
+
+    const page_ = await page.evaluate(() => ({
+      description: document.querySelector('meta[name=description]')?.content || '',
+      label: document.getElementById('canvas').getAttribute('aria-label') || '',
+      tabIndex: document.getElementById('canvas').tabIndex,
+      footer: document.querySelector('footer').textContent.replace(/\s+/g, ' '),
+    }));
+    const readme = await readFile(path.join(path.dirname(serveScript), '..', 'README.md'), 'utf8');
+    const table = readme.slice(readme.indexOf('| key | does |'));
+    const keys = [...table.slice(0, table.indexOf('\n\n')).matchAll(/^\| ([^|`]+?) \| [a-z]/gm)]
+      .map(m => m[1]).flatMap(keys => keys.split(/, | or | and /)).filter(key => key !== 'key');
+    const missing = keys.filter(key => !page_.footer.includes(key.replace('Escape', 'Esc')));
+    check(page_.description !== '' && page_.label !== '' && page_.tabIndex === 0 &&
+      keys.length >= 12 && missing.length === 0,
+      `the page has a description, the canvas a name and a place in the tab order, and the ` +
+      `footer lists every key of the viewer (missing: ${missing.join(', ')})`);
+    await page.close();
+  }
+
+  // The frames in Chromium: the capture mode's hashes of the whole demo are native's.
+  {
+    const errors = [];
+    const page = await context.newPage();
+    page.on('pageerror', error => errors.push(error.message));
+    const started = Date.now();
+    await page.goto(`${base}/?capture`);
+    const done = await waitFor(page, s => s.hashes !== null, 300);
+    const lines = done ? done.hashes.trim().split('\n') : [];
+    const same = lines.filter((line, i) => line === hashLines[i]).length;
+    check(done !== null && done.status === 0 && lines.length === hashLines.length &&
+      same === hashLines.length,
+      `in Chromium the capture's ${lines.length} frame and sound hashes are the native ` +
+      `build's ${hashLines.length} (${same} the same, ${Math.round((Date.now() - started) / 1000)} s)`);
     await page.close();
   }
 
   // Held at a tick: the canvas has the layout of the native build's frame of that tick.
   {
     const tick = 150;
-    const frames = path.join(scratch, 'frames');
-    execFileSync(nativeVeyrun, ['--data', pageDir, '--frames', frames, '--hashes',
-      path.join(scratch, 'hashes.txt'), '--quiet'],
-      { stdio: 'ignore' });
     const native = await readFile(path.join(frames, String(tick).padStart(6, '0') + '.png'));
     const errors = [];
-    const { page } = await openAndGo(`${base}/?freeze=${tick}`, errors);
+    const { page } = await openAndGo(context, `${base}/?freeze=${tick}`, errors);
     const held = await waitFor(page, s => s.frame >= tick, 30);
     check(held !== null, `the page holds the demo at tick ${tick}`);
     if (held) {
       await page.waitForTimeout(300);
       const shot = await page.locator('#canvas').screenshot();
-      const r = correlation(await layout(page, shot, await pictureRect(page)),
-        await layout(page, native, null));
+      const r = correlation(await layout(page, shot, null), await layout(page, native, null));
       check(r > 0.9, `the held screen has the native frame's layout (correlation ${r.toFixed(3)})`);
     }
     await page.close();
   }
 
-  // Without vey.dat on the server: one line on the page that says so.
+  // Every pixel ratio and a phone both ways up: the configuration window fits, the picture
+  // fills the stage in a canvas at a whole multiple of the screen, sharp-bilinear smooth.
+  {
+    const browser = await launch();
+    const phone = devices['Pixel 5'];
+    const cases = [
+      { name: 'pixel ratio 1.25', options: { viewport: { width: 1024, height: 768 }, deviceScaleFactor: 1.25 } },
+      { name: 'pixel ratio 2', options: { viewport: { width: 1024, height: 768 }, deviceScaleFactor: 2 } },
+      { name: 'pixel ratio 2.625', options: { viewport: { width: 1024, height: 768 }, deviceScaleFactor: 2.625 } },
+      { name: 'a phone upright', options: { ...phone, viewport: { width: 360, height: 740 } }, tap: true },
+      { name: 'a phone on its side', options: { ...phone, viewport: { width: 740, height: 360 } }, tap: true },
+    ];
+    for (const { name, options, tap } of cases) {
+      const target = await browser.newContext(options);
+      const errors = [];
+      const { page, configBox } = await openAndGo(target, `${base}/`, errors, tap);
+      const viewport = page.viewportSize();
+      check(configBox && configBox.x >= 0 && configBox.x + configBox.width <= viewport.width + 0.5 &&
+        near(configBox.width / configBox.height, 600 / 314, 0.02),
+        `${name}: the configuration window fits the screen (${JSON.stringify(configBox)})`);
+      const playing = await waitFor(page, s => s.drawn > 5, 30);
+      const seen = playing ? await pictureAndCanvas(page) : null;
+      const ratio = options.deviceScaleFactor;
+      const whole = seen && seen.pixels[0] % 320 === 0 && seen.pixels[1] % 240 === 0 &&
+        seen.pixels[0] <= seen.canvas.w * ratio + 1;
+      check(seen !== null && sameBox(seen.picture, seen.canvas, 1) && whole &&
+        seen.rendering === 'auto',
+        `${name}: the picture fills the stage, in a canvas of whole multiples of the screen ` +
+        `(${JSON.stringify(seen)})`);
+      check(errors.length === 0, `${name}: no console errors (${errors.join(' | ')})`);
+      await target.close();
+    }
+    await browser.close();
+  }
+
+  // The whole demo in real time: position 17 at the capture's pump call, the clock's drift,
+  // and the CPU per second of demo beside the native program's, run at the same time.
   {
     const errors = [];
-    const { page } = await openAndGo(`${base}/without-data/`, errors);
-    const shown = await waitFor(page, s => s.message !== null, 30);
-    const text = shown ? await page.locator('#message-text').textContent() : '';
-    check(text === 'vey.dat could not be loaded: the server answers 404 Not Found.' &&
-      await page.locator('#message').isVisible(),
-      `without vey.dat the page says the server does not have it (shown: '${text}')`);
+    const { page } = await openAndGo(context, `${base}/`, errors);
+    const first = await waitFor(page, s => s.frame >= 150, 30);
+    const cpuFrom = await browserCpu(profile);
+    const native = spawn(nativeVeyrun, ['--headless', '--go', '--data', pageDir],
+      { stdio: 'ignore' });
+    const nativeStart = Date.now();
+    const nativeEnd = new Promise(resolve => native.on('exit', () => resolve(Date.now())));
+    let last = first, nativeCpu = 0;
+    for (const end = Date.now() + 200000; Date.now() < end;) {
+      const now = await state(page);
+      if (now.phase === 'ended') break;
+      last = now;
+      try {
+        const fields = (await readFile(`/proc/${native.pid}/stat`, 'utf8')).split(') ')[1].split(' ');
+        nativeCpu = (Number(fields[11]) + Number(fields[12])) / 100;
+      } catch {
+        // ended
+      }
+      await page.waitForTimeout(200);
+    }
+    const cpu = await browserCpu(profile);
+    const nativeSeconds = ((await nativeEnd) - nativeStart) / 1000;
+    nativeCpu /= nativeSeconds;
+    check(last !== null && Math.abs(last.frame - lastPump) <= 3,
+      `played in real time, the demo ends at pump call ${last && last.frame}, the capture's ` +
+      `${lastPump} within 3`);
+    if (first && last) {
+      const ms = last.frameAt - first.frameAt, ticks = last.frame - first.frame;
+      const drift = (ms - ticks * 33) / (ms / 1000);
+      check(Math.abs(drift) < 0.5, `the tick clock drifts ${drift.toFixed(3)} ms a second`);
+      const demoSeconds = ms / 1000;
+      console.log(`  CPU per second of demo: the page's main thread ` +
+        `${((cpu.main - cpuFrom.main) / demoSeconds).toFixed(3)}, all of the browser's ` +
+        `processes ${((cpu.all - cpuFrom.all) / demoSeconds).toFixed(3)}, the native program ` +
+        `(headless, in real time) ${nativeCpu.toFixed(3)} over ${nativeSeconds.toFixed(0)} s`);
+    }
+    check(errors.length === 0, `no console errors in the whole run (${errors.join(' | ')})`);
     await page.close();
+  }
+
+  // Damaged, truncated and foreign files: the native program's message, within 2 s of GO!.
+  for (const [kind, file] of Object.entries(broken)) {
+    const errors = [];
+    const { page, clickedAt } = await openAndGo(context, `${base}/broken/${kind}/`, errors);
+    const shown = await waitFor(page, s => s.message !== null, 10);
+    const text = shown ? await page.locator('#message-text').textContent() : '';
+    const ms = shown ? await page.evaluate(() => performance.now()) - clickedAt : 0;
+    check(file.expected !== '' && text === file.expected && ms < 2000 &&
+      errors.filter(e => /ExitStatus|Uncaught/.test(e)).length === 0,
+      `${kind}: the page shows the program's message '${file.expected}' within 2 s ` +
+      `(shown: '${text}' after ${Math.round(ms)} ms)`);
+    await page.close();
+  }
+
+  // The page's own failures, one line each.
+  {
+    const cases = [
+      { url: `file://${pageDir}/index.html`, message: /^This page has to come from a web server, not from a file: in its folder run python3 -m http.server 8000 and open http:\/\/127.0.0.1:8000\/$/ },
+      { url: `${base}/without-data/`, go: true, message: /^vey\.dat could not be loaded: the server answers 404 Not Found\.$/ },
+      { url: `${base}/without-wasm/`, message: /^veyrun\.wasm could not be loaded: the server answers 404 Not Found\.$/ },
+      { url: `${base}/html-data/`, go: true, message: /^vey\.dat could not be loaded: the server sends a web page in its place\. Is vey\.dat in the folder the server serves\?$/ },
+      { url: `${base}/cut/`, go: true, message: /^vey\.dat could not be loaded: the connection broke after \d\.\d MB\. Reload the page to try again\.$/ },
+    ];
+    for (const { url, go, message } of cases) {
+      const errors = [];
+      const page = go ? (await openAndGo(context, url, errors)).page : await context.newPage();
+      if (!go) await page.goto(url);
+      const shown = await waitFor(page, s => s.message !== null, 20);
+      const text = shown ? await page.locator('#message-text').textContent() : '';
+      check(message.test(text) && !text.includes('\n'), `${url}: '${text}'`);
+      await page.close();
+    }
+  }
+
+  // Started with ?go where the browser lets sound start only after the viewer's click:
+  // the demo waits for it, then plays with its sound.
+  {
+    const browser = await launch(['--autoplay-policy=document-user-activation-required']);
+    const page = await browser.newPage({ viewport: { width: 1024, height: 768 } });
+    await page.goto(`${base}/?go`);
+    await page.waitForTimeout(3000);
+    const before = await state(page);
+    await page.mouse.click(500, 400);
+    const playing = await waitFor(page, s => s.drawn > 10, 20);
+    const sound = await page.evaluate(() => Module.SDL2?.audioContext?.state || 'none');
+    check(before.phase === 'waiting' && before.drawn === 0 && playing !== null &&
+      sound === 'running',
+      `with ?go under an autoplay policy the demo waits for the first click (${before.phase}, ` +
+      `${before.drawn} screens), then plays with its sound (${sound})`);
+    await browser.close();
   }
 
   // The remembered choices outlive the page: F10's scaling is offered again on the next visit.
   {
     const errors = [];
-    const { page } = await openAndGo(`${base}/`, errors);
+    const { page } = await openAndGo(context, `${base}/`, errors);
     await waitFor(page, s => s.firstFrameAt > 0, 30);
     await page.keyboard.press('F10');
     await page.keyboard.press('Escape');
@@ -264,7 +572,9 @@ try {
   }
 } finally {
   await context.close();
+  for (const browser of browsers) await browser.close().catch(() => {});
   server.close();
+  served.kill();
   await rm(profile, { recursive: true, force: true });
   await rm(scratch, { recursive: true, force: true });
 }

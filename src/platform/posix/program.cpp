@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #endif
+#include <sys/stat.h>
 
 namespace orvik {
 
@@ -34,6 +35,11 @@ void StartProgram(int* argc, char*** argv) {
   (void)argv;
 #if defined(__linux__)
   pthread_atfork(BeforeFork, nullptr, InForkedChild);
+#endif
+#if defined(__EMSCRIPTEN__)
+  // Emscripten starts a program with the file mode mask 0777, which leaves each file that
+  // it makes closed to it (a capture's outputs in a page): the usual mask instead.
+  umask(022);
 #endif
 }
 

@@ -2,7 +2,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/demo_resources.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_internal.h"
 
@@ -43,8 +42,6 @@ class SdlHost : public Host {
 struct SdlBackend {
   BackendOptions options;
   SdlHost host;
-  // The large icon as 0xAARRGGBB: task bars of today's screens show more than 32 pixels.
-  std::vector<uint32_t> iconPixels;
 } backend;
 
 // Starts SDL's video, once for the whole run. Its windows have the configuration window's
@@ -62,15 +59,6 @@ bool StartVideo() {
 
 const BackendOptions& SdlBackendOptions() {
   return backend.options;
-}
-
-void SdlSetIcon(SDL_Window* window) {
-  SDL_Surface* icon = SDL_CreateRGBSurfaceFrom(backend.iconPixels.data(), DemoIconLargeSize,
-                                               DemoIconLargeSize, 32, DemoIconLargeSize * 4,
-                                               0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000);
-  if (!icon) return;
-  SDL_SetWindowIcon(window, icon);
-  SDL_FreeSurface(icon);
 }
 
 SDL_Texture* SdlPictureTexture(SDL_Renderer* renderer, const uint32_t* pixels, int width,
@@ -108,9 +96,6 @@ bool OpenSdlBackend(const BackendOptions& options) {
   std::atexit(SDL_Quit);
   backend.options = options;
   if (!options.startNote.empty()) SdlDemoNote(options.startNote);
-  // The icon is opaque: every pixel gets full alpha.
-  backend.iconPixels.assign(DemoIconLarge, DemoIconLarge + DemoIconLargeSize * DemoIconLargeSize);
-  for (uint32_t& pixel : backend.iconPixels) pixel |= 0xFF000000;
   host = &backend.host;
   displayDriver = SdlDisplayDriver();
   audioOutput = SdlAudioOutput();

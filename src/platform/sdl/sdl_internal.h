@@ -14,7 +14,8 @@ const BackendOptions& SdlBackendOptions();
 void SdlQuietSystemLibraries();
 // Gives a window made and not yet shown its own class, where the host names windows so.
 void SdlNameWindow(SDL_Window* window, const char* windowClass);
-// Gives a window the program's icon.
+// Gives a window the program's icon where the environment shows one (sdl_desktop.cpp; a
+// page's tab shows the page's own, ../web/page.cpp).
 void SdlSetIcon(SDL_Window* window);
 // A texture of a 0x00RRGGBB picture.
 SDL_Texture* SdlPictureTexture(SDL_Renderer* renderer, const uint32_t* pixels, int width,

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/sdl/sdl_host.h"
+#include "platform/sdl/sdl_internal.h"
 
 namespace orvik {
 
@@ -119,6 +120,8 @@ void SdlHostMessage(const char* text, const char* caption) {
 void SdlHostWindowOpening(bool demo) {
   PageWindowOpening(demo);
 }
+
+void SdlSetIcon(SDL_Window*) {}
 
 bool SdlHostSizesWindow() {
   return true;
