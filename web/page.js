@@ -318,6 +318,7 @@
   };
 
   const stage = element('stage');
+  let listed = false;  // the footer holds the program's list of keys
   Module.page = {
     message(text, caption) {
       // Standard error repeats the box: the details are only what it does not say.
@@ -341,6 +342,22 @@
       return waiting.then(() => {
         element('loading').hidden = true;
       });
+    },
+    // One row of the viewer's keys for the footer; the page adds its own F for full screen.
+    viewerKey(keys, does) {
+      const list = element('keys');
+      if (!listed) list.textContent = '';
+      listed = true;
+      const item = document.createElement('li');
+      const names = keys.split(', ');
+      if (/full screen/.test(does)) names.unshift('F');
+      for (const key of names) {
+        const kbd = document.createElement('kbd');
+        kbd.textContent = key;
+        item.append(kbd, ' ');
+      }
+      item.append(does);
+      list.append(item);
     },
     // The stage's size in device pixels, which the picture is fitted into.
     stageSize() {

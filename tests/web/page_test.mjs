@@ -370,13 +370,15 @@ try {
       tabIndex: document.getElementById('canvas').tabIndex,
       footer: document.querySelector('footer').textContent.replace(/\s+/g, ' '),
     }));
-    const readme = await readFile(path.join(path.dirname(serveScript), '..', 'README.md'), 'utf8');
-    const table = readme.slice(readme.indexOf('| key | does |'));
-    const keys = [...table.slice(0, table.indexOf('\n\n')).matchAll(/^\| ([^|`]+?) \| [a-z]/gm)]
-      .map(m => m[1]).flatMap(keys => keys.split(/, | or | and /)).filter(key => key !== 'key');
-    const missing = keys.filter(key => !page_.footer.includes(key.replace('Escape', 'Esc')));
+    // The program's table of keys, which the F1 list shows too.
+    const source = await readFile(path.join(path.dirname(serveScript), '..', 'src', 'platform',
+      'viewer_keys.cpp'), 'utf8');
+    const rows = [...source.matchAll(/^ *\{"([^"]+)", "([^"]+)"\},$/gm)];
+    const missing = rows.filter(([, keys, does]) =>
+      !page_.footer.includes(keys.split(', ').join(' ') + ' ' + does)).map(row => row[1]);
+    const keys = rows;
     check(page_.description !== '' && page_.label !== '' && page_.tabIndex === 0 &&
-      keys.length >= 12 && missing.length === 0,
+      keys.length >= 10 && missing.length === 0,
       `the page has a description, the canvas a name and a place in the tab order, and the ` +
       `footer lists every key of the viewer (missing: ${missing.join(', ')})`);
     await page.close();
@@ -433,7 +435,9 @@ try {
       const errors = [];
       const { page, configBox } = await openAndGo(target, `${base}/`, errors, tap);
       const viewport = page.viewportSize();
+      const stage = await page.locator('#stage').boundingBox();
       check(configBox && configBox.x >= 0 && configBox.x + configBox.width <= viewport.width + 0.5 &&
+        configBox.y >= stage.y - 0.5 && configBox.y + configBox.height <= stage.y + stage.height + 0.5 &&
         near(configBox.width / configBox.height, 600 / 314, 0.02),
         `${name}: the configuration window fits the screen (${JSON.stringify(configBox)})`);
       const playing = await waitFor(page, s => s.drawn > 5, 30);

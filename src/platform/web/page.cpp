@@ -9,6 +9,7 @@
 
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_internal.h"
+#include "platform/viewer_keys.h"
 
 namespace orvik {
 
@@ -48,6 +49,9 @@ EM_JS(void, PageWindowOpening, (int demo), {
   if (gl) gl.disable(gl.SCISSOR_TEST);
   Module.page.windowOpening(!!demo);
 });
+
+EM_JS(void, PageViewerKey, (const char* keys, const char* does),
+      { Module.page.viewerKey(UTF8ToString(keys), UTF8ToString(does)); });
 
 EM_JS(int, PageScreenShown, (uint32_t frame, uint32_t position),
       { return Module.page.screenShown(frame, position) ? 1 : 0; });
@@ -117,7 +121,12 @@ void SdlHostMessage(const char* text, const char* caption) {
   PageMessage(text, caption);
 }
 
+// The page's footer lists the viewer's keys, from the table that the F1 list shows.
 void SdlHostWindowOpening(bool demo) {
+  static bool keysListed = false;
+  for (size_t i = 0; i < viewerKeyCount && !keysListed; ++i)
+    PageViewerKey(viewerKeys[i].keys, viewerKeys[i].does);
+  keysListed = true;
   PageWindowOpening(demo);
 }
 
