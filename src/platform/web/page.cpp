@@ -28,13 +28,17 @@ EM_ASYNC_JS(void, PageYield, (), {
 // The system's counter, with waits that hand the page's thread back to the browser and
 // end on their deadline. The browser's timers wake late, by a millisecond or more under
 // load, and a tick the clock takes late is lost for good: so the timer is set to wake
-// a little early, and the rest goes by in turns of the browser's own message queue.
+// a little early, and the rest goes by in turns of the browser's own message queue. The
+// waiter counts whole milliseconds of the counter: the wait ends as the millisecond it
+// ends in begins, so a turn of the queue that ends a little late still lands in it.
 class PageClock : public MonotonicClock {
  public:
   void Idle(uint64_t counts) override {
-    constexpr uint64_t early = 2000000;  // 2 ms
-    const uint64_t deadline = Counter() + counts;
-    if (counts > early) emscripten_sleep(uint32_t((counts - early) / 1000000));
+    const uint64_t perMs = Frequency() / 1000;
+    const uint64_t deadline = (Counter() + counts) / perMs * perMs;
+    const uint64_t early = 2 * perMs;
+    const uint64_t now = Counter();
+    if (deadline > now + early) emscripten_sleep(uint32_t((deadline - now - early) / perMs));
     while (Counter() < deadline) PageYield();
   }
 };
