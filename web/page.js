@@ -14,6 +14,7 @@
     position: 0,
     paused: false,
     message: null,
+    notice: null,      // the program's last word while starting that was no message box
     status: null,
     bytes: { done: 0, total: 0 },  // of every file of the page
     configAt: 0,       // the configuration window's opening, ms since the page began
@@ -198,6 +199,13 @@
     console.warn(text);
     recentErrors.push(text);
     if (recentErrors.length > 6) recentErrors.shift();
+    // What the program says while it starts and goes on (a library that it can read only
+    // in part) is shown on the page too, one line above the stage.
+    if (/^veyrun: /.test(text) && state.phase !== 'demo' && state.phase !== 'ended') {
+      state.notice = text.replace(/^veyrun: /, '');
+      element('notice').textContent = state.notice;
+      element('notice').hidden = false;
+    }
   };
 
   // The program and the face come at once; the content follows the program's bytes, so
@@ -321,6 +329,7 @@
   let listed = false;  // the footer holds the program's list of keys
   Module.page = {
     message(text, caption) {
+      element('notice').hidden = true;
       // Standard error repeats the box: the details are only what it does not say.
       const details = recentErrors.filter(line =>
         !text.includes(line.replace(/^veyrun: /, '').replace(/ \(in .*\)$/, '')));

@@ -95,13 +95,6 @@ void FrameworkInit(DemoSettings demoSettings, const DriverOptions& options) {
   // reads its library, so one on a read-only disk or in an installed folder opens too.
   demoLibrary = new (std::nothrow) DataLibrary{};
   if (demoLibrary != nullptr) LibraryOpen(demoLibrary, settings.libraryFile, 0, 0, true);
-  // A library cut short (a copy or a download that broke off) is refused here rather than
-  // played with the pictures it no longer holds.
-  uint64_t entriesEnd = 0;
-  if (demoLibrary != nullptr && demoLibrary->stream != nullptr &&
-      !LibraryEntriesEnd(demoLibrary, &entriesEnd)) {
-    LibraryClose(demoLibrary);
-  }
   if (demoLibrary == nullptr || demoLibrary->stream == nullptr) {
     const std::string reason = demoLibrary != nullptr ? DataError() : "no memory for the library";
     if (demoLibrary != nullptr) LibraryClose(demoLibrary);

@@ -156,7 +156,7 @@ TEST_F(EndToEnd, UnreadableModuleEndsBeforeTheLibraryIsOpened) {
 }
 
 // The demo only reads its library: one it may not write plays, one it cannot read at all
-// (missing, unreadable, a folder) or that is cut short is refused.
+// (missing, unreadable, a folder) is refused.
 TEST_F(EndToEnd, LibraryThatCannotBeReadIsRefusedAndAReadOnlyOnePlays) {
   WriteFixtures();
   fs::remove(dir_ / "vey.dat");
@@ -174,17 +174,6 @@ TEST_F(EndToEnd, LibraryThatCannotBeReadIsRefusedAndAReadOnlyOnePlays) {
   EXPECT_EQ(folder.err, "veyrun: vey.dat: cannot open: is a folder" + InFolder() +
                             "\nError loading filelib!\n");
   fs::remove(dir_ / "vey.dat");
-
-  // Cut short inside an entry's data: refused, naming the entry.
-  WriteLibrary(dir_);
-  fs::resize_file(dir_ / "vey.dat", fs::file_size(dir_ / "vey.dat") - 1);
-  const RunResult cut = Run({});
-  EXPECT_EQ(cut.status, 1);
-  EXPECT_EQ(cut.err.rfind("veyrun: vey.dat: entry ", 0), 0u) << cut.err;
-  EXPECT_NE(
-      cut.err.find(" runs past the end of the file" + InFolder() + "\nError loading filelib!\n"),
-      std::string::npos)
-      << cut.err;
 
   WriteLibrary(dir_);
   fs::permissions(dir_ / "vey.dat",

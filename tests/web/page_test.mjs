@@ -72,11 +72,15 @@ for (const [kind, file] of Object.entries(broken)) {
                               : copyFile(path.join(pageDir, name), path.join(dir, name)));
   }
   try {
-    execFileSync(nativeVeyrun, ['--headless'],
-      { cwd: dir, stdio: ['ignore', 'ignore', 'pipe'], timeout: 20000 });
-    file.expected = '';
+    // A file the program reads only in part: it says so and plays on.
+    const err = execFileSync(nativeVeyrun, ['--headless', '--position', '16'],
+      { cwd: dir, stdio: ['ignore', 'ignore', 'pipe'], timeout: 60000 }).toString();
+    file.notice = (err.split('\n').find(line => line.startsWith('veyrun: ')) || '')
+      .replace(/^veyrun: /, '');
   } catch (error) {
-    file.expected = error.stderr.toString().trim().split('\n').pop();
+    const lines = error.stderr.toString().trim().split('\n');
+    file.expected = lines.pop();
+    file.reason = (lines.pop() || '').replace(/^veyrun: /, '').replace(/ \(in .*\)$/, '');
   }
 }
 
@@ -178,6 +182,22 @@ async function browserCpu(folder) {
     }
   }
   return { all, main };
+}
+
+// CPU seconds so far of the program of that path started under pid (itself or a child).
+async function programCpu(pid, program) {
+  for (const candidate of [String(pid), ...(await readdir('/proc')).filter(n => /^\d+$/.test(n))]) {
+    try {
+      const status = await readFile(`/proc/${candidate}/stat`, 'utf8');
+      const command = await readFile(`/proc/${candidate}/cmdline`, 'utf8');
+      if (!command.startsWith(program + '\0')) continue;
+      const fields = status.split(') ')[1].split(' ');
+      return (Number(fields[11]) + Number(fields[12])) / 100;
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return 0;
 }
 
 // Opens the page, waits for the configuration window and presses its GO! button (a tap
@@ -462,8 +482,13 @@ try {
     const { page } = await openAndGo(context, `${base}/`, errors);
     const first = await waitFor(page, s => s.frame >= 150, 30);
     const cpuFrom = await browserCpu(profile);
-    const native = spawn(nativeVeyrun, ['--headless', '--go', '--data', pageDir],
-      { stdio: 'ignore' });
+    // The native program in a window of the same size where Xvfb is there, else headless.
+    const xvfb = execFileSync('sh', ['-c', 'command -v xvfb-run || true']).toString().trim();
+    const nativeArgs = ['--go', '--window', '--no-config', '--data', pageDir];
+    const native = xvfb
+      ? spawn(xvfb, ['-a', '-s', '-screen 0 1280x1024x24', nativeVeyrun, ...nativeArgs],
+        { stdio: 'ignore', env: { ...process.env, SDL_AUDIODRIVER: 'dummy' } })
+      : spawn(nativeVeyrun, ['--headless', ...nativeArgs.slice(2)], { stdio: 'ignore' });
     const nativeStart = Date.now();
     const nativeEnd = new Promise(resolve => native.on('exit', () => resolve(Date.now())));
     let last = first, nativeCpu = 0;
@@ -471,12 +496,7 @@ try {
       const now = await state(page);
       if (now.phase === 'ended') break;
       last = now;
-      try {
-        const fields = (await readFile(`/proc/${native.pid}/stat`, 'utf8')).split(') ')[1].split(' ');
-        nativeCpu = (Number(fields[11]) + Number(fields[12])) / 100;
-      } catch {
-        // ended
-      }
+      nativeCpu = Math.max(nativeCpu, await programCpu(native.pid, nativeVeyrun));
       await page.waitForTimeout(200);
     }
     const cpu = await browserCpu(profile);
@@ -492,10 +512,29 @@ try {
       const demoSeconds = ms / 1000;
       console.log(`  CPU per second of demo: the page's main thread ` +
         `${((cpu.main - cpuFrom.main) / demoSeconds).toFixed(3)}, all of the browser's ` +
-        `processes ${((cpu.all - cpuFrom.all) / demoSeconds).toFixed(3)}, the native program ` +
-        `(headless, in real time) ${nativeCpu.toFixed(3)} over ${nativeSeconds.toFixed(0)} s`);
+        `processes ${((cpu.all - cpuFrom.all) / demoSeconds).toFixed(3)}; the native program ` +
+        `${xvfb ? 'in a window under Xvfb' : 'headless'} ${nativeCpu.toFixed(3)} over ` +
+        `${nativeSeconds.toFixed(0)} s`);
     }
     check(errors.length === 0, `no console errors in the whole run (${errors.join(' | ')})`);
+    await page.close();
+  }
+
+  // The frames drawn a second with the processor four times slower (printed, not judged:
+  // the machine is shared).
+  {
+    const errors = [];
+    const { page } = await openAndGo(context, `${base}/?position=9`, errors);
+    await waitFor(page, s => s.drawn > 30, 30);
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    await page.waitForTimeout(2000);
+    const from = await state(page);
+    await page.waitForTimeout(8000);
+    const to = await state(page);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    console.log(`  under a 4x processor throttle: ${((to.drawn - from.drawn) /
+      ((to.frameAt - from.frameAt) / 1000)).toFixed(1)} frames drawn a second`);
     await page.close();
   }
 
@@ -503,13 +542,27 @@ try {
   for (const [kind, file] of Object.entries(broken)) {
     const errors = [];
     const { page, clickedAt } = await openAndGo(context, `${base}/broken/${kind}/`, errors);
+    if (file.notice !== undefined) {
+      const said = await waitFor(page, s => s.notice !== null, 10);
+      const ms = said ? await page.evaluate(() => performance.now()) - clickedAt : 0;
+      const playing = await waitFor(page, s => s.drawn > 10, 30);
+      check(file.notice !== '' && said !== null && said.notice === file.notice && ms < 2000 &&
+        await page.locator('#notice').isVisible() && playing !== null,
+        `${kind}: the page shows the program's line '${file.notice}' within 2 s and plays on ` +
+        `(shown: '${said && said.notice}' after ${Math.round(ms)} ms)`);
+      await page.close();
+      continue;
+    }
     const shown = await waitFor(page, s => s.message !== null, 10);
     const text = shown ? await page.locator('#message-text').textContent() : '';
     const ms = shown ? await page.evaluate(() => performance.now()) - clickedAt : 0;
-    check(file.expected !== '' && text === file.expected && ms < 2000 &&
+    // The box's text, then what standard error said before it.
+    check(file.expected !== '' && text.split('\n')[0] === file.expected &&
+      text.includes(file.reason) && ms < 2000 &&
       errors.filter(e => /ExitStatus|Uncaught/.test(e)).length === 0,
-      `${kind}: the page shows the program's message '${file.expected}' within 2 s ` +
-      `(shown: '${text}' after ${Math.round(ms)} ms)`);
+      `${kind}: the page shows the program's message '${file.expected}' and why ` +
+      `('${file.reason}') within 2 s (shown: '${text.replace(/\n+/g, ' | ')}' after ` +
+      `${Math.round(ms)} ms)`);
     await page.close();
   }
 
