@@ -16,7 +16,7 @@
 // Usage: node page_test.mjs PAGE-DIR NATIVE-VEYRUN SERVE-SCRIPT
 // playwright-core comes from $VEYRUN_PLAYWRIGHT (a node_modules folder), put there by
 // scripts/web-test; the browser is the chromium on the PATH.
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import { mkdtemp, mkdir, readFile, readdir, rm, writeFile, copyFile, stat } from 'node:fs/promises';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
@@ -71,14 +71,14 @@ for (const [kind, file] of Object.entries(broken)) {
     await (name === file.name ? writeFile(path.join(dir, name), file.bytes)
                               : copyFile(path.join(pageDir, name), path.join(dir, name)));
   }
-  try {
-    // A file the program reads only in part: it says so and plays on.
-    const err = execFileSync(nativeVeyrun, ['--headless', '--position', '16'],
-      { cwd: dir, stdio: ['ignore', 'ignore', 'pipe'], timeout: 60000 }).toString();
-    file.notice = (err.split('\n').find(line => line.startsWith('veyrun: ')) || '')
-      .replace(/^veyrun: /, '');
-  } catch (error) {
-    const lines = error.stderr.toString().trim().split('\n');
+  // The box's text is standard error's last line, what went wrong the line before; a file
+  // the program reads only in part gets a line, and the demo plays on.
+  const run = spawnSync(nativeVeyrun, ['--headless', '--position', '16'],
+    { cwd: dir, stdio: ['ignore', 'ignore', 'pipe'], timeout: 60000 });
+  const lines = run.stderr.toString().trim().split('\n');
+  if (run.status === 0) {
+    file.notice = (lines.find(line => line.startsWith('veyrun: ')) || '').replace(/^veyrun: /, '');
+  } else {
     file.expected = lines.pop();
     file.reason = (lines.pop() || '').replace(/^veyrun: /, '').replace(/ \(in .*\)$/, '');
   }
