@@ -13,14 +13,12 @@ set(VEYRUN_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
 # remembered choices in the browser's storage (IDBFS).
 set_target_properties(veyrun PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VEYRUN_PAGE_DIR})
 # What runs once a frame or less (start-up, data, the sound kit's calls, windows, the
-# capture) is compiled for size too; the toolkit, the display and the parts keep their
-# speed.
-foreach(library orvik-platform orvik-sdl orvik-capture orvik-app)
+# capture) is compiled for size too; the kernels, the toolkit, the display and the parts
+# keep their speed.
+foreach(library orvik-platform orvik-data orvik-music orvik-core orvik-sdl orvik-capture
+    orvik-app)
   target_compile_options(${library} PRIVATE -Oz)
 endforeach()
-file(GLOB cold_sources ${PROJECT_SOURCE_DIR}/src/core/*.cpp ${PROJECT_SOURCE_DIR}/src/data/*.cpp
-  ${PROJECT_SOURCE_DIR}/src/music/*.cpp)
-set_property(SOURCE ${cold_sources} TARGET_DIRECTORY orvik APPEND PROPERTY COMPILE_OPTIONS -Oz)
 file(WRITE ${CMAKE_BINARY_DIR}/asyncify_remove.txt "*OpenMPT*\n*openmpt*\n*ImGui*\n*ImDraw*\n*ImFont*\n*stbtt*\n*stbrp*\nstd::*\n")
 file(WRITE ${CMAKE_BINARY_DIR}/sdl_js_helpers.txt "$autoResumeAudioContext\n$dynCall\n")
 target_link_options(veyrun PRIVATE

@@ -506,9 +506,12 @@ try {
       `played in real time, the demo ends at pump call ${last && last.frame}, the capture's ` +
       `${lastPump} within 3`);
     if (first && last) {
+      // Behind the music: the ticks the capture counts to the end that the page did not.
       const ms = last.frameAt - first.frameAt, ticks = last.frame - first.frame;
-      const drift = (ms - ticks * 33) / (ms / 1000);
-      check(Math.abs(drift) < 0.5, `the tick clock drifts ${drift.toFixed(3)} ms a second`);
+      const behind = (lastPump - last.frame) * 33 / (lastPump * 33 / 1000);
+      const onPage = (ms - ticks * 33) / (ms / 1000);
+      check(Math.abs(behind) < 0.5, `the tick clock drifts ${behind.toFixed(3)} ms a second ` +
+        `from the music (${onPage.toFixed(3)} from the page's own clock)`);
       const demoSeconds = ms / 1000;
       console.log(`  CPU per second of demo: the page's main thread ` +
         `${((cpu.main - cpuFrom.main) / demoSeconds).toFixed(3)}, all of the browser's ` +
