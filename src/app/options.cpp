@@ -174,6 +174,21 @@ const std::vector<OptionEntry> optionTable = {
        o->capture.lossless = true;
        return "";
      }},
+    {"--capture-preset", "NAME", OptionGroup::Capture,
+     "x264's preset for H.264, the same quality at any: superfast (default), veryfast, "
+     "faster, fast, medium, slow, slower or veryslow give smaller files more slowly",
+     [](const OptionUse& use, O* o) -> std::string {
+       for (const char* preset : {"ultrafast", "superfast", "veryfast", "faster", "fast", "medium",
+                                  "slow", "slower", "veryslow"}) {
+         if (use.value == preset) {
+           o->capture.preset = preset;
+           return "";
+         }
+       }
+       return Refused(use,
+                      "ultrafast, superfast, veryfast, faster, fast, medium, slow, slower "
+                      "or veryslow");
+     }},
     {"--capture-fps", "N", OptionGroup::Capture,
      "the video at N frames per second (1 to 240, e.g. 60 for video sites and editors), "
      "each frame showing the tick under its start; the sound is the same",
@@ -365,10 +380,12 @@ ProgramOptions ParseOptions(int argc, char** argv, const DemoProgram& program,
     BadOption(program, "a capture has an end: no --loop");
   }
   const CaptureOptions& video = options.capture;
-  if ((video.scale != 0 || video.lossless || video.fps != 0 || video.crop) &&
+  if ((video.scale != 0 || video.lossless || video.fps != 0 || video.crop ||
+       video.preset != CaptureOptions().preset) &&
       video.videoFile.empty()) {
     BadOption(program,
-              "--capture-scale, --capture-lossless, --capture-fps and --capture-crop go with "
+              "--capture-scale, --capture-lossless, --capture-preset, --capture-fps and "
+              "--capture-crop go with "
               "--capture FILE");
   }
   if (options.capture.maxSeconds != 0 && !options.capturing) {

@@ -44,13 +44,13 @@ struct Capture {
   SurfaceDesc screen{};
 
   // Outputs, open from the first tick, each written beside its name and put in place at
-  // the end. The encoder writes the picture alone, which is then joined with the sound.
+  // the end. One encoder writes the picture alone and one the sound, joined at the end.
   ScreenRect videoRect{};  // the part of the screen the video shows
-  uint32_t pictureW = 0, pictureH = 0;
-  std::vector<uint8_t> picture;
-  uint64_t videoFrames = 0;  // pictures written to the encoder
-  ChildProcess encoder;
-  OutputFile video, joined;
+  VideoEncoding encoding;
+  std::vector<uint8_t> picture;  // as the encoder takes it: inputW x inputH
+  uint64_t videoFrames = 0;      // pictures written to the encoder
+  ChildProcess encoder, soundEncoder;
+  OutputFile video, encodedSound, joined;
   WavFile wav;
   OutputFile wavOut;  // the sound for --wav, or for joining with the video
   OutputFile hashes;
@@ -93,9 +93,10 @@ double Seconds(WallClock::duration d) {
 // as it was (and removed when it was made for this capture).
 void Cleanup() {
   KillChild(&capture.encoder);
+  KillChild(&capture.soundEncoder);
   if (capture.wav.file != nullptr) WavClose(&capture.wav);
   for (OutputFile* out : {&capture.hashes, &capture.drawCosts, &capture.wavOut, &capture.video,
-                          &capture.joined, &syncLogFile})
+                          &capture.encodedSound, &capture.joined, &syncLogFile})
     OutputFileDiscard(out);
   std::error_code error;
   if (!capture.framesTemp.empty()) fs::remove_all(Utf8Path(capture.framesTemp), error);
@@ -185,10 +186,8 @@ void StartOutputs() {
     MakeOutput(capture.options.hashesFile, &capture.hashes, false);
   if (!capture.options.drawCostsFile.empty())
     MakeOutput(capture.options.drawCostsFile, &capture.drawCosts, false);
-  const std::string& soundNear =
-      capture.options.wavFile.empty() ? capture.options.videoFile : capture.options.wavFile;
-  if (!soundNear.empty()) {
-    MakeOutput(soundNear, &capture.wavOut, true);
+  if (!capture.options.wavFile.empty()) {
+    MakeOutput(capture.options.wavFile, &capture.wavOut, true);
     if (!WavOpen(&capture.wav, capture.wavOut.temporary, capture.rate, &error)) Fail(error);
   }
   if (!capture.options.videoFile.empty()) {
@@ -198,15 +197,25 @@ void StartOutputs() {
         capture.options.scale != 0
             ? capture.options.scale
             : DefaultCaptureScale(screen.width, screen.height, r.height, DefaultMaxLines);
-    CapturePictureSize(screen.width, screen.height, r.width, r.height, scale, &capture.pictureW,
-                       &capture.pictureH);
+    VideoEncoding& e = capture.encoding;
+    CapturePictureSize(screen.width, screen.height, r.width, r.height, scale, &e.pictureW,
+                       &e.pictureH);
+    // ffmpeg enlarges by whole numbers itself; other sizes are sampled here.
+    const bool whole = e.pictureW % r.width == 0 && e.pictureH % r.height == 0;
+    e.inputW = whole ? r.width : e.pictureW;
+    e.inputH = whole ? r.height : e.pictureH;
+    e.rate = capture.options.fps != 0 ? std::to_string(capture.options.fps)
+                                      : "1000/" + std::to_string(capture.tickMs);
+    e.lossless = capture.options.lossless;
+    e.preset = capture.options.preset;
     MakeOutput(capture.options.videoFile, &capture.video, true);
-    const std::string rate = capture.options.fps != 0 ? std::to_string(capture.options.fps)
-                                                      : "1000/" + std::to_string(capture.tickMs);
-    const std::vector<std::string> command =
-        EncodeVideoCommand(capture.ffmpeg, capture.pictureW, capture.pictureH, rate,
-                           capture.options.lossless, capture.video.temporary);
-    if (!StartChild(command, true, &capture.encoder, &error)) Fail(error);
+    MakeOutput(capture.options.videoFile, &capture.encodedSound, true);
+    if (!StartChild(EncodeVideoCommand(capture.ffmpeg, e, capture.video.temporary), true,
+                    &capture.encoder, &error) ||
+        !StartChild(EncodeSoundCommand(capture.ffmpeg, capture.rate, e.lossless,
+                                       capture.encodedSound.temporary),
+                    true, &capture.soundEncoder, &error))
+      Fail(error);
   }
 }
 
@@ -218,7 +227,7 @@ void EmitVideoFrames() {
   shown.base = screen.base + size_t(r.y) * screen.pitch + size_t(r.x) * (screen.bits / 8);
   shown.width = r.width;
   shown.height = r.height;
-  ScaleScreenToRgb(shown, capture.pictureW, capture.pictureH, &capture.picture);
+  ScaleScreenToRgb(shown, capture.encoding.inputW, capture.encoding.inputH, &capture.picture);
   const uint64_t due = VideoFramesBefore(capture.ticks, capture.tickMs, capture.options.fps);
   for (; capture.videoFrames < due; ++capture.videoFrames) {
     if (!WriteToChild(&capture.encoder, capture.picture.data(), capture.picture.size()) &&
@@ -259,6 +268,12 @@ void RenderTickSound() {
   capture.soundHash = HashBytes(capture.sound.data(), capture.sound.size() * sizeof(int16_t));
   if (capture.wav.file != nullptr && !WavWrite(&capture.wav, capture.sound.data(), count))
     Fail("cannot write " + capture.wavOut.temporary);
+  // An interrupt ends a write that ffmpeg holds up; the next pump then aborts the demo.
+  if (capture.soundEncoder.pid >= 0 && InterruptCount() == 0 &&
+      !WriteToChild(&capture.soundEncoder, capture.sound.data(),
+                    capture.sound.size() * sizeof(int16_t)) &&
+      InterruptCount() == 0)
+    Fail("ffmpeg stopped taking the sound (see its message above)");
 }
 
 void ShowProgress() {
@@ -484,19 +499,21 @@ int32_t FinishCapture() {
   if (capture.encoder.pid >= 0) {
     if (!FinishChild(&capture.encoder))
       FailWithFfmpeg("ffmpeg could not encode the video (see above)");
+    if (!FinishChild(&capture.soundEncoder))
+      FailWithFfmpeg("ffmpeg could not encode the sound (see above)");
     std::string error;
     MakeOutput(capture.options.videoFile, &capture.joined, true);
     ChildProcess join;
     const std::vector<std::string> command =
-        JoinCommand(capture.ffmpeg, capture.video.temporary, capture.wavOut.temporary,
-                    capture.options.lossless, capture.container, capture.joined.temporary);
+        JoinCommand(capture.ffmpeg, capture.video.temporary, capture.encodedSound.temporary,
+                    capture.container, capture.joined.temporary);
     if (!StartChild(command, false, &join, &error)) Fail(error);
     if (!FinishChild(&join)) {
       KillChild(&join);
       FailWithFfmpeg("ffmpeg could not join the video and the sound (see above)");
     }
     OutputFileDiscard(&capture.video);
-    if (capture.options.wavFile.empty()) OutputFileDiscard(&capture.wavOut);
+    OutputFileDiscard(&capture.encodedSound);
   }
 
   WriteDrawCosts();

@@ -25,11 +25,12 @@ struct CaptureOptions {
   bool totalHash = false;      // print the hash of all screens at the end, as headless does
   uint32_t scale = 0;          // whole-number enlargement; 0: the largest up to 1080 lines
   bool lossless = false;       // FFV1 and FLAC in Matroska
-  uint32_t fps = 0;            // the video's frames a second; 0: one a tick (1000/33)
-  bool crop = false;           // the video shows the frame alone, not the mode's black bars
-  bool quiet = false;          // no progress bar and no summary
-  uint32_t startPosition = 0;  // where the song starts and where the demo ends, for the
-  uint32_t endPosition = 0;    // progress figures and the check that the song gets there
+  std::string preset = "superfast";  // x264's speed against the file's size, at one quality
+  uint32_t fps = 0;                  // the video's frames a second; 0: one a tick (1000/33)
+  bool crop = false;                 // the video shows the frame alone, not the mode's black bars
+  bool quiet = false;                // no progress bar and no summary
+  uint32_t startPosition = 0;        // where the song starts and where the demo ends, for the
+  uint32_t endPosition = 0;          // progress figures and the check that the song gets there
   // 0: the capture runs to the demo's end and fails when the song wraps back or stops first;
   // otherwise it ends complete after this many seconds (whole ticks), wherever the song is.
   uint32_t maxSeconds = 0;

@@ -1,6 +1,7 @@
 #include "capture/capture_ffmpeg.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
@@ -43,36 +44,54 @@ bool ContainerOf(const std::string& path, VideoContainer* container) {
   return true;
 }
 
-std::vector<std::string> EncodeVideoCommand(const std::string& ffmpeg, uint32_t width,
-                                            uint32_t height, const std::string& rate, bool lossless,
+std::vector<std::string> EncodeVideoCommand(const std::string& ffmpeg, const VideoEncoding& video,
                                             const std::string& out) {
   std::vector<std::string> command = Command(ffmpeg);
   Append(&command, {"-f", "rawvideo", "-pixel_format", "rgb24", "-video_size",
-                    std::to_string(width) + "x" + std::to_string(height), "-framerate", rate, "-i",
-                    "pipe:0", "-an"});
-  if (lossless) {
-    Append(&command, {"-c:v", "ffv1", "-level", "3", "-pix_fmt", "bgr0"});
+                    std::to_string(video.inputW) + "x" + std::to_string(video.inputH), "-framerate",
+                    video.rate, "-i", "pipe:0", "-an"});
+  // Whole-number enlargements are ffmpeg's, by repeating pixels as the capture would: the
+  // same pictures reach the encoder from a sixteenth of the bytes.
+  std::string filters;
+  if (video.inputW != video.pictureW || video.inputH != video.pictureH) {
+    filters = "scale=" + std::to_string(video.pictureW) + ":" + std::to_string(video.pictureH) +
+              ":flags=neighbor,";
+  }
+  if (video.lossless) {
+    Append(&command, {"-c:v", "ffv1", "-level", "3"});
+    if (!filters.empty()) Append(&command, {"-vf", filters.substr(0, filters.size() - 1)});
+    Append(&command, {"-pix_fmt", "bgr0"});
   } else {
-    Append(&command, {"-c:v", "libx264", "-preset", "medium", "-crf", "18", "-vf",
-                      "scale=out_color_matrix=bt709:out_range=tv:flags=neighbor", "-pix_fmt",
-                      "yuv420p", "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc",
-                      "bt709", "-color_range", "tv"});
+    Append(&command, {"-c:v", "libx264", "-preset", video.preset, "-crf", "18", "-vf",
+                      filters + "scale=out_color_matrix=bt709:out_range=tv:flags=neighbor",
+                      "-pix_fmt", "yuv420p", "-colorspace", "bt709", "-color_primaries", "bt709",
+                      "-color_trc", "bt709", "-color_range", "tv"});
   }
   Append(&command, {"-f", "matroska", out});
   return command;
 }
 
+std::vector<std::string> EncodeSoundCommand(const std::string& ffmpeg, uint32_t rate, bool lossless,
+                                            const std::string& out) {
+  std::vector<std::string> command = Command(ffmpeg);
+  const char* samples = std::endian::native == std::endian::little ? "s16le" : "s16be";
+  Append(&command, {"-f", samples, "-ar", std::to_string(rate), "-ac", "2", "-i", "pipe:0", "-vn"});
+  // AAC goes into MP4, which keeps the encoder's delay for the join to trim as a direct
+  // encoding would; Matroska would lose it and start the sound a frame late.
+  if (lossless) {
+    Append(&command, {"-c:a", "flac", "-f", "matroska", out});
+  } else {
+    Append(&command, {"-c:a", "aac", "-b:a", "256k", "-f", "mp4", out});
+  }
+  return command;
+}
+
 std::vector<std::string> JoinCommand(const std::string& ffmpeg, const std::string& video,
-                                     const std::string& wav, bool lossless,
-                                     VideoContainer container, const std::string& out) {
+                                     const std::string& sound, VideoContainer container,
+                                     const std::string& out) {
   std::vector<std::string> command = Command(ffmpeg);
   Append(&command,
-         {"-nostdin", "-i", video, "-i", wav, "-map", "0:v:0", "-map", "1:a:0", "-c:v", "copy"});
-  if (lossless) {
-    Append(&command, {"-c:a", "flac"});
-  } else {
-    Append(&command, {"-c:a", "aac", "-b:a", "256k"});
-  }
+         {"-nostdin", "-i", video, "-i", sound, "-map", "0:v:0", "-map", "1:a:0", "-c", "copy"});
   switch (container) {
     case VideoContainer::Mp4:
       Append(&command, {"-movflags", "+faststart", "-f", "mp4", out});

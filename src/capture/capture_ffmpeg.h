@@ -1,9 +1,10 @@
-// The ffmpeg command lines of a capture. The video is encoded while the demo runs, from
-// raw pictures on ffmpeg's standard input into a file of its own; when the run is over a
-// second, short run joins it with the sound, copying the video as it is. One pipe, so no
-// two streams can wait on each other.
+// The ffmpeg command lines of a capture. The video and the sound are encoded while the demo
+// runs, each by an ffmpeg of its own from raw data on its standard input into a file of its
+// own; when the run is over a short run joins the two, copying both. One pipe for each
+// process, so no two streams of one process can wait on each other.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,15 +16,26 @@ enum class VideoContainer { Mp4, Mov, Matroska };
 // False for any other name.
 bool ContainerOf(const std::string& path, VideoContainer* container);
 
-// Reads rgb24 pictures of width x height at rate a second ("1000/33", "60") from standard
-// input. Default: H.264 (yuv420p, crf 18, BT.709); lossless: FFV1 in RGB. Writes the video
-// alone, in Matroska, to out.
-std::vector<std::string> EncodeVideoCommand(const std::string& ffmpeg, uint32_t width,
-                                            uint32_t height, const std::string& rate, bool lossless,
+// The video's encoding: rgb24 pictures of inputW x inputH at rate a second ("1000/33",
+// "60"), enlarged to pictureW x pictureH by repeating pixels (whole-number factors only),
+// in H.264 (yuv420p, crf 18, BT.709) with x264's preset, or lossless in FFV1 (RGB).
+struct VideoEncoding {
+  uint32_t inputW = 0, inputH = 0, pictureW = 0, pictureH = 0;
+  std::string rate;
+  bool lossless = false;
+  std::string preset = "superfast";
+};
+
+// Reads the pictures from standard input and writes the video alone, in Matroska, to out.
+std::vector<std::string> EncodeVideoCommand(const std::string& ffmpeg, const VideoEncoding& video,
                                             const std::string& out);
-// Joins the video with the WAV: the video copied, the sound in AAC (default) or FLAC.
+// Reads 16-bit stereo samples at rate a second from standard input while the video is
+// encoded, and writes them to out: AAC in MP4 (default) or FLAC in Matroska.
+std::vector<std::string> EncodeSoundCommand(const std::string& ffmpeg, uint32_t rate, bool lossless,
+                                            const std::string& out);
+// Joins the video with the sound, both copied as they are.
 std::vector<std::string> JoinCommand(const std::string& ffmpeg, const std::string& video,
-                                     const std::string& wav, bool lossless,
-                                     VideoContainer container, const std::string& out);
+                                     const std::string& sound, VideoContainer container,
+                                     const std::string& out);
 
 }  // namespace orvik

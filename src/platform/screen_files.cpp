@@ -39,7 +39,10 @@ bool EncodePng(png_structp png, png_infop info, std::FILE* file, const SurfaceDe
   png_init_io(png, file);
   png_set_IHDR(png, info, screen.width, screen.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // The fastest deflate, and one cheap filter instead of trying all five on every row: the
+  // demo's flat areas and runs of a colour still pack about as well.
   png_set_compression_level(png, 1);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
   png_write_info(png, info);
   for (uint32_t y = 0; y < screen.height; ++y) {
     ScreenLineToRgb(screen, screen.base + size_t(y) * screen.pitch, rgb);

@@ -212,16 +212,33 @@ TEST(CaptureFfmpeg, ContainersByExtensionAndTheExactFrameRate) {
     }
   }
   for (bool lossless : {false, true}) {
-    const std::vector<std::string> encode =
-        EncodeVideoCommand("ffmpeg", 640, 480, "1000/33", lossless, "v");
-    const std::string text = ::testing::PrintToString(encode);
+    // Native pictures go in; ffmpeg enlarges them four times by repeating pixels.
+    VideoEncoding video;
+    video.inputW = 160;
+    video.inputH = 120;
+    video.pictureW = 640;
+    video.pictureH = 480;
+    video.rate = "1000/33";
+    video.lossless = lossless;
+    video.preset = "veryfast";
+    const std::string text = ::testing::PrintToString(EncodeVideoCommand("ffmpeg", video, "v"));
     EXPECT_NE(text.find("\"-framerate\", \"1000/33\""), std::string::npos) << text;
-    EXPECT_NE(text.find("\"640x480\""), std::string::npos) << text;
-    EXPECT_NE(text.find(lossless ? "ffv1" : "libx264"), std::string::npos) << text;
-    const std::string join = ::testing::PrintToString(
-        JoinCommand("ffmpeg", "v", "a.wav", lossless, VideoContainer::Matroska, "out"));
-    EXPECT_NE(join.find("\"-c:v\", \"copy\""), std::string::npos) << join;
-    EXPECT_NE(join.find(lossless ? "flac" : "aac"), std::string::npos) << join;
+    EXPECT_NE(text.find("\"160x120\""), std::string::npos) << text;
+    EXPECT_NE(text.find("scale=640:480:flags=neighbor"), std::string::npos) << text;
+    EXPECT_NE(text.find(lossless ? "ffv1" : "\"-preset\", \"veryfast\""), std::string::npos)
+        << text;
+    // Pictures already at their size are not scaled again.
+    video.inputW = 640;
+    video.inputH = 480;
+    const std::string same = ::testing::PrintToString(EncodeVideoCommand("ffmpeg", video, "v"));
+    EXPECT_EQ(same.find("scale=640"), std::string::npos) << same;
+    const std::string sound =
+        ::testing::PrintToString(EncodeSoundCommand("ffmpeg", 44100, lossless, "a"));
+    EXPECT_NE(sound.find("\"-ar\", \"44100\", \"-ac\", \"2\""), std::string::npos) << sound;
+    EXPECT_NE(sound.find(lossless ? "flac" : "aac"), std::string::npos) << sound;
+    const std::string join =
+        ::testing::PrintToString(JoinCommand("ffmpeg", "v", "a", VideoContainer::Matroska, "out"));
+    EXPECT_NE(join.find("\"-c\", \"copy\""), std::string::npos) << join;
   }
 }
 
