@@ -50,21 +50,38 @@ void SwimCreature(Creature& c) {
   ++c.phase;
 }
 
+// Head, body or tail for segment k: 0, 1 or 2.
+int32_t SpriteOf(int32_t k) {
+  return k == 0 ? 0 : k == SegmentCount - 1 ? 2 : 1;
+}
+
 void DrawCreatures(const PartFiveState& state, uint32_t* frame) {
-  const orvik::ImageRecord* sprites[SegmentCount] = {&state.head};
-  for (int32_t k = 1; k < SegmentCount - 1; ++k) sprites[k] = &state.body;
-  sprites[SegmentCount - 1] = &state.tail;
+  const orvik::ImageRecord* sprites[3] = {&state.head, &state.body, &state.tail};
   for (const Creature& c : state.creatures) {
     // Head first, tail last, so the tail lies over the body.
     for (int32_t k = 0; k < SegmentCount; ++k) {
       const int32_t size = SegmentSize(k, c.depth[k]);
-      orvik::AddSpriteScaled(frame, *sprites[k], c.trailX[k] - (size >> 1),
-                             c.trailY[k] - (size >> 1), size, size);
+      // The sprite resized beforehand gives the same pixels without the per-pixel gathers.
+      orvik::ImageRecord sprite = *sprites[SpriteOf(k)];
+      if (size >= 1 && size <= MaxSegmentSize) {
+        sprite = {const_cast<uint32_t*>(state.resized[SpriteOf(k)][size]),
+                  static_cast<uint16_t>(size), static_cast<uint16_t>(size)};
+      }
+      orvik::AddSpriteScaled(frame, sprite, c.trailX[k] - (size >> 1), c.trailY[k] - (size >> 1),
+                             size, size);
     }
   }
 }
 
 }  // namespace
+
+void ResizeSegmentSprites(PartFiveState& state) {
+  const orvik::ImageRecord* sprites[3] = {&state.head, &state.body, &state.tail};
+  for (int32_t which = 0; which < 3; ++which) {
+    for (int32_t n = 1; n <= MaxSegmentSize; ++n)
+      orvik::ResizeSprite(*sprites[which], n, n, state.resized[which][n]);
+  }
+}
 
 int32_t SegmentSize(int32_t k, int32_t depth) {
   const double f = (1000.0 - (depth + 512.0)) * 0.002;
@@ -121,6 +138,7 @@ void PartFiveLoad(PartFiveState& state) {
   LoadEntryImage(EntryId::Tail, &state.tail);
   LoadEntryPixels(EntryId::LensTexture, state.lensTexture);
   LoadEntryPixels(EntryId::TunnelTexture, state.tunnelTexture);
+  ResizeSegmentSprites(state);
   SeedCreatures(state);
   BuildLensAndTunnelMaps(state);
   BuildMasks(state);

@@ -13,6 +13,7 @@ namespace veyrun {
 constexpr int32_t CreatureCount = 10;
 constexpr int32_t SegmentCount = 10;  // head, eight body segments, tail
 constexpr int32_t TexturePixels = TextureSide * TextureSide;
+constexpr int32_t MaxSegmentSize = 48;  // larger than any segment is drawn
 
 struct Creature {
   int32_t x, y;                  // position in the box -500..500
@@ -25,7 +26,9 @@ struct Creature {
 
 struct PartFiveState {
   orvik::ImageRecord head{}, body{}, tail{};  // additive
-  uint32_t lensTexture[TexturePixels]{};      // 256 x 256, wraps both ways
+  // Head, body and tail resized to n x n for each size n of 1 to MaxSegmentSize.
+  uint32_t resized[3][MaxSegmentSize + 1][MaxSegmentSize * MaxSegmentSize]{};
+  uint32_t lensTexture[TexturePixels]{};  // 256 x 256, wraps both ways
   uint32_t tunnelTexture[TexturePixels]{};
   uint16_t lensMap[orvik::WorkPixels]{};    // (v << 8) | u
   uint16_t tunnelMap[orvik::WorkPixels]{};  // (angle << 8) | depth
@@ -43,6 +46,8 @@ void PartFiveLoad(PartFiveState& state);
 // Loader steps: the creatures' start from the shared generator, then the two maps and
 // the two masks (square roots, sines and arc tangents are spent here only).
 void SeedCreatures(PartFiveState& state);
+// Resizes the three sprites to every segment size, once they are loaded.
+void ResizeSegmentSprites(PartFiveState& state);
 void BuildLensAndTunnelMaps(PartFiveState& state);
 void BuildMasks(PartFiveState& state);
 

@@ -141,6 +141,7 @@ TEST_F(PartFiveFixture, LayersCrossFadeAndFade) {
   for (uint8_t& m : state->spotlightMask) m = 255;
   for (uint8_t& m : state->tunnelShadeMask) m = 255;
   state->head = state->body = state->tail = sprite.record;  // black: draws nothing
+  veyrun::ResizeSegmentSprites(*state);
   struct Case {
     uint32_t position, row;
     bool first;      // the finished picture is in the first frame
@@ -170,6 +171,7 @@ TEST_F(PartFiveFixture, LayersCrossFadeAndFade) {
 TEST_F(PartFiveFixture, SegmentsAreDrawnCentredOnTheirTrail) {
   for (uint32_t& p : sprite.pixels) p = 0x010101;
   state->head = state->body = state->tail = sprite.record;
+  veyrun::ResizeSegmentSprites(*state);
   for (uint8_t& m : state->spotlightMask) m = 0;
   for (veyrun::Creature& c : state->creatures) {
     c = {};
