@@ -1,6 +1,7 @@
-// Vector operations on packed 0x00RRGGBB pixels: SSE2 (x86-64), AVX2 (when the file
-// that includes this is compiled for it) or NEON (64-bit ARM). ORVIK_SIMD is 0 on other
-// processors, and the toolkit then uses its scalar loops only.
+// Vector operations on packed 0x00RRGGBB pixels: SSE2 (x86-64, and WebAssembly's 128-bit
+// SIMD through Emscripten's SSE2 header), AVX2 (when the file that includes this is
+// compiled for it) or NEON (64-bit ARM). ORVIK_SIMD is 0 on other processors, and the
+// toolkit then uses its scalar loops only.
 //
 // Everything here has internal linkage on purpose: the AVX2 kernels include this header
 // in a file of their own compiled with AVX2, and no inline copy of that file may be
