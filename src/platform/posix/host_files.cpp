@@ -53,11 +53,20 @@ std::FILE* OpenRegularFile(const std::string& path, const char* mode, std::strin
   return stream;
 }
 
+// In a browser the page saves its storage itself (after the program has ended), and an
+// fsync there breaks that end: the syncs only flush.
+#if defined(__EMSCRIPTEN__)
+constexpr bool DiskToSync = false;
+#else
+constexpr bool DiskToSync = true;
+#endif
+
 bool SyncStream(std::FILE* stream) {
-  return std::fflush(stream) == 0 && fsync(fileno(stream)) == 0;
+  return std::fflush(stream) == 0 && (!DiskToSync || fsync(fileno(stream)) == 0);
 }
 
 bool SyncFile(const std::string& path) {
+  if (!DiskToSync) return true;
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   const bool synced = fsync(fd) == 0;
@@ -66,6 +75,7 @@ bool SyncFile(const std::string& path) {
 }
 
 bool SyncFolder(const std::string& folder) {
+  if (!DiskToSync) return true;
   const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   // Some file systems cannot sync a folder (EINVAL): their renames are as safe as they get.
