@@ -75,6 +75,7 @@ veyrun::PartOneState* PartOneFixture() {
     im->hosket = MakeImage(EntryId::Hosket, Look::Keyed);
     im->morwendil = MakeImage(EntryId::Morwendil, Look::Keyed);
     im->puvell = MakeImage(EntryId::Puvell, Look::Keyed);
+    veyrun::BuildWobbleTable(*im);
     return im;
   }();
   return images.get();

@@ -66,8 +66,7 @@ void DrawCredits(const PartOneState& state, uint32_t* work, uint32_t* second, ui
   CopyLayer(work, state.frontLayer, offset[0], 77);
 
   // The flat picture holds no key colour, so whole rows can be copied.
-  int32_t sourceRow[orvik::WorkHeight];
-  WobbleRows(state.phase, sourceRow);
+  const uint8_t* sourceRow = state.wobble[state.phase];
   for (int32_t y = 0; y < orvik::WorkHeight; ++y) {
     std::memcpy(second + y * orvik::WorkWidth, work + sourceRow[y] * orvik::WorkWidth,
                 orvik::WorkWidth * 4);
@@ -119,6 +118,15 @@ void WobbleRows(uint8_t phase, int32_t* sourceRow) {
   }
 }
 
+void BuildWobbleTable(PartOneState& state) {
+  int32_t sourceRow[orvik::WorkHeight];
+  for (int32_t phase = 0; phase < 256; ++phase) {
+    WobbleRows(static_cast<uint8_t>(phase), sourceRow);
+    for (int32_t y = 0; y < orvik::WorkHeight; ++y)
+      state.wobble[phase][y] = static_cast<uint8_t>(sourceRow[y]);  // 0..199
+  }
+}
+
 void PartOneDraw(const PartOneState& state, uint32_t* work, uint32_t* second, uint32_t position,
                  uint32_t songRow) {
   const int32_t row = static_cast<int32_t>(songRow);
@@ -158,6 +166,7 @@ void PartOneLoad(PartOneState& state) {
   LoadEntryImage(EntryId::Hosket, &state.hosket);
   LoadEntryImage(EntryId::Morwendil, &state.morwendil);
   LoadEntryImage(EntryId::Puvell, &state.puvell);
+  BuildWobbleTable(state);
 }
 
 namespace {

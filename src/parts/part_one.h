@@ -22,8 +22,9 @@ struct PartOneState {
   uint32_t titleLogo[orvik::WorkPixels]{};                    // song position 5
   orvik::ImageRecord music{}, code{}, gfx{}, characters{};    // role images, positions 1 to 4
   orvik::ImageRecord tam{}, hosket{}, morwendil{}, puvell{};  // person images
-  int32_t t = 0;          // passes since the song position changed; 1 on the first
-  uint8_t phase = 0;      // passes in all, wrapping; drives the wobble
+  int32_t t = 0;      // passes since the song position changed; 1 on the first
+  uint8_t phase = 0;  // passes in all, wrapping; drives the wobble
+  uint8_t wobble[256][orvik::WorkHeight]{};  // WobbleRows of every phase
   int64_t previous = -1;  // song position of the previous pass, -1 before the first
 };
 
@@ -39,6 +40,8 @@ std::array<int32_t, 3> LayerOffsets(uint32_t position, int32_t t);
 
 // For each frame row, the row of the flat picture shown there (0..199).
 void WobbleRows(uint8_t phase, int32_t* sourceRow);
+// The rows of every phase into the state's table, so no frame computes its sines.
+void BuildWobbleTable(PartOneState& state);
 
 // Draws the pass at this song position and row into second, the presented frame; work is
 // scratch. Calls rand() for the role image's flicker.

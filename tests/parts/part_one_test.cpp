@@ -119,6 +119,7 @@ struct PartOneFixture : testing::Test {
     state->hosket = Solid(EntryId::Hosket, 0x00203040);
     state->morwendil = Solid(EntryId::Morwendil, 0x00304050);
     state->puvell = Solid(EntryId::Puvell, 0x00405060);
+    veyrun::BuildWobbleTable(*state);
     orvik::ResetRand();
   }
 
