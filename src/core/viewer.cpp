@@ -141,7 +141,8 @@ void ViewerStart(std::span<const PartSlot> parts) {
   if (settings.interlaced) viewer.info.mode += " interlaced";
   viewer.info.sound = SoundOutputText();
   viewer.info.volume = viewer.volume;
-  viewer.info.positionStarts = SoundPositionTimes(currentModule, PartStart(parts, int32_t(parts.size())));
+  viewer.info.positionStarts =
+      SoundPositionTimes(currentModule, PartStart(parts, int32_t(parts.size())));
   viewer.info.partStarts.clear();
   for (int32_t part = 0; part < int32_t(parts.size()); ++part)
     viewer.info.partStarts.push_back(PartStart(parts, part));
