@@ -498,9 +498,11 @@ try {
     const nativeEnd = new Promise(resolve => native.on('exit', () => resolve(Date.now())));
     let last = first, nativeCpu = 0;
     for (const end = Date.now() + 200000; Date.now() < end;) {
+      // The ended page still holds the last frame it drew: the end's own count, not the
+      // last one polled before it.
       const now = await state(page);
-      if (now.phase === 'ended') break;
       last = now;
+      if (now.phase === 'ended') break;
       nativeCpu = Math.max(nativeCpu, await programCpu(native.pid, nativeVeyrun));
       await page.waitForTimeout(200);
     }
