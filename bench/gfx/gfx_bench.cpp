@@ -1,5 +1,7 @@
 // The toolkit's routines and the presentation writers on 320 x 200 frames, next to the
-// floor (one memcpy of a frame) and to pixman's nearest equivalent, all in one run.
+// floor (one memcpy of a frame) and to pixman's nearest equivalent, all in one run. The
+// whole-frame operations report their time as a multiple of the memcpy ("x_memcpy"), on
+// the kernel path ORVIK_KERNELS chooses.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -12,6 +14,7 @@
 #include "core/core.h"
 #include "display/display.h"
 #include "gfx/gfx.h"
+#include "measure.h"
 #include "parts/library_entries.h"
 
 namespace {
@@ -102,36 +105,27 @@ BENCHMARK(Floor_Memcpy);
 
 void ScaleFrame(benchmark::State& state) {
   int32_t level = 0;
-  for (auto _ : state) {
+  Measure(state, [&] {
     orvik::ScaleFrame(frames().first.data(), state.range(0) ? 100 + (level++ & 1) : 256);
-    benchmark::ClobberMemory();
-  }
+  });
 }
 BENCHMARK(ScaleFrame)->Arg(0)->Arg(1)->ArgName("rebuild");
 
 void BrightenFrame(benchmark::State& state) {
-  for (auto _ : state) {
-    orvik::BrightenFrame(frames().first.data(), 0);
-    benchmark::ClobberMemory();
-  }
+  Measure(state, [&] { orvik::BrightenFrame(frames().first.data(), 0); });
 }
 BENCHMARK(BrightenFrame);
 
 void MaskFrame(benchmark::State& state) {
   orvik::useMmx = static_cast<int32_t>(state.range(0));
-  for (auto _ : state) {
-    orvik::MaskFrame(frames().first.data(), frames().mask.data());
-    benchmark::ClobberMemory();
-  }
+  Measure(state, [&] { orvik::MaskFrame(frames().first.data(), frames().mask.data()); });
   orvik::useMmx = 0;
 }
 BENCHMARK(MaskFrame)->Arg(0)->Arg(1)->ArgName("mmx");
 
 void CrossFadeFrames(benchmark::State& state) {
-  for (auto _ : state) {
-    orvik::CrossFadeFrames(frames().first.data(), frames().second.data(), 128);
-    benchmark::ClobberMemory();
-  }
+  Measure(state,
+          [&] { orvik::CrossFadeFrames(frames().first.data(), frames().second.data(), 128); });
 }
 BENCHMARK(CrossFadeFrames);
 
@@ -140,32 +134,29 @@ BENCHMARK(CrossFadeFrames);
 void TextureLookup(benchmark::State& state) {
   const uint16_t* map = state.range(0) ? frames().map.data() : frames().tunnel.data();
   uint8_t offset = 0;
-  for (auto _ : state) {
+  Measure(state, [&] {
     orvik::TextureLookup(frames().first.data(), map, frames().texture.data(), offset, offset);
     ++offset;
-    benchmark::ClobberMemory();
-  }
+  });
 }
 BENCHMARK(TextureLookup)->ArgName("random")->Arg(0)->Arg(1);
 
 void TextureLookupMasked(benchmark::State& state) {
   const uint16_t* map = state.range(0) ? frames().map.data() : frames().tunnel.data();
   uint8_t offset = 0;
-  for (auto _ : state) {
+  Measure(state, [&] {
     orvik::TextureLookupMasked(frames().first.data(), map, frames().texture.data(), offset, offset,
                                frames().mask.data());
     ++offset;
-    benchmark::ClobberMemory();
-  }
+  });
 }
 BENCHMARK(TextureLookupMasked)->ArgName("random")->Arg(0)->Arg(1);
 
 void BlockCopy(benchmark::State& state) {
   orvik::useMmx = static_cast<int32_t>(state.range(0));
-  for (auto _ : state) {
+  Measure(state, [&] {
     orvik::BlockCopy(frames().first.data(), frames().second.data(), orvik::WorkFrameBytes);
-    benchmark::ClobberMemory();
-  }
+  });
   orvik::useMmx = 0;
 }
 BENCHMARK(BlockCopy)->Arg(0)->Arg(1)->ArgName("mmx");
