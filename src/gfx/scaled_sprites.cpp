@@ -32,25 +32,30 @@ void AddScaled(uint32_t* frame, const ImageRecord& sprite, int32_t x, int32_t y,
   if (clipRows) VisibleRange(y, height, FrameHeight, &firstRow, &endRow);
   if (firstColumn == endColumn || firstRow == endRow) return;
 
+  const int32_t columns = endColumn - firstColumn;
+  uint32_t* first = frame + (y + firstRow) * FrameWidth + x + firstColumn;
+  const VectorKernels* vector = Vector();
+  // At its own size (a sprite resized beforehand) the rows are plain areas, no gathers.
+  if (stepX == 256 && stepY == 256) {
+    const uint32_t* s = sprite.pixels + firstRow * sprite.width + firstColumn;
+    const int32_t rows = endRow - firstRow;
+    if (vector != nullptr && scaled) {
+      vector->addAreaLevelBlackFirst(first, s, sprite.width, columns, rows, level);
+    } else if (vector != nullptr) {
+      vector->addArea(first, s, sprite.width, columns, rows);
+    } else if (scaled) {
+      AddAreaPlain<true>(first, s, sprite.width, columns, rows, level);
+    } else {
+      AddAreaPlain<false>(first, s, sprite.width, columns, rows, 0);
+    }
+    return;
+  }
+
   // Every row samples the same source columns. u = i x stepX stays below the sprite's
   // width x 256, so no product overflows.
   int32_t sourceColumns[FrameWidth];
-  const int32_t columns = endColumn - firstColumn;
   for (int32_t i = 0; i < columns; ++i) sourceColumns[i] = ((firstColumn + i) * stepX) >> 8;
-  uint32_t* first = frame + (y + firstRow) * FrameWidth + x + firstColumn;
-
-  if (const VectorKernels* vector = Vector()) {
-    // At its own size (a sprite resized beforehand) the rows are plain areas, no gathers.
-    if (stepX == 256 && stepY == 256) {
-      const uint32_t* s = sprite.pixels + firstRow * sprite.width + firstColumn;
-      const int32_t rows = endRow - firstRow;
-      if (scaled) {
-        vector->addAreaLevelBlackFirst(first, s, sprite.width, columns, rows, level);
-      } else {
-        vector->addArea(first, s, sprite.width, columns, rows);
-      }
-      return;
-    }
+  if (vector != nullptr) {
     vector->addScaled({first, sprite.pixels, sprite.width, sourceColumns, columns, firstRow, endRow,
                        stepY, scaled ? level : -1});
     return;

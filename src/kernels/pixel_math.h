@@ -51,6 +51,22 @@ inline uint32_t ScaleChannelsBy(uint32_t p, uint32_t level) {
   return (p & 0xFF000000) | ScaleColour(p, level);
 }
 
+// The additive sprites' rows at the sprite's own size: columns x rows pixels from s
+// (spriteStride apart) added to d (frame rows apart), black skipped; with Levelled each
+// other pixel is first scaled by level (0..255). Every pixel is written, black ones with
+// the frame's own value, so the compiler vectorises the loop where a skip would not.
+template <bool Levelled>
+inline void AddAreaPlain(uint32_t* __restrict d, const uint32_t* __restrict s, int32_t spriteStride,
+                         int32_t columns, int32_t rows, uint32_t level) {
+  for (int32_t r = 0; r < rows; ++r, d += FrameWidth, s += spriteStride) {
+    for (int32_t c = 0; c < columns; ++c) {
+      const uint32_t raw = s[c];
+      const uint32_t p = Levelled ? ScaleChannelsBy(raw, level) : raw;
+      d[c] = raw == 0 ? d[c] : (p & 0xFF000000) | AddSaturate(d[c], p);
+    }
+  }
+}
+
 // The plain path of MaskFrame, written so that the compiler vectorises it for whatever
 // instruction set the file that includes it is built for. The mask is a separate array:
 // saying so (restrict) lets the loop vectorise, where a byte pointer could alias the frame.

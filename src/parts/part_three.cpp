@@ -22,11 +22,16 @@ uint8_t LowByte(double value) {
   return static_cast<uint8_t>(static_cast<int32_t>(value) & 0xFF);
 }
 
+// A point of size n is drawn at level (4n + 127) mod 256, always the same for that size.
+uint8_t PointLevel(int32_t n) {
+  return static_cast<uint8_t>(4 * n + 127);
+}
+
 }  // namespace
 
 PointAngles AnglesOf(const TentacleRecord& tentacle, int32_t k) {
   const uint8_t phi = LowByte(tentacle.phase - k * tentacle.phaseStep);
-  const WaveAngles wave = WaveAnglesAt(phi);
+  const WaveAngles wave = tentacle.waveAngles[phi];
   return {phi, wave.a, wave.b};
 }
 
@@ -55,11 +60,23 @@ void InitTentacle(TentacleRecord& tentacle) {
       p.z = std::sin(psi) * r;
     }
   }
+  // Every point's angles follow from its phase alone: four sines and cosines a point
+  // become one table read.
+  for (int32_t phi = 0; phi < 256; ++phi) tentacle.waveAngles[phi] = WaveAnglesAt(phi);
 }
 
 void ResizePointSprites(TentacleRecord& tentacle) {
-  for (int32_t n = 1; n <= MaxPointSize; ++n)
-    orvik::ResizeSprite(tentacle.sprite, n, n, tentacle.resized[n]);
+  for (int32_t n = 1; n <= MaxPointSize; ++n) {
+    uint32_t* pixels = tentacle.resized[n];
+    orvik::ResizeSprite(tentacle.sprite, n, n, pixels);
+    orvik::LevelTable level{{}, -1};
+    orvik::UseLevel(&level, PointLevel(n));
+    for (int32_t i = 0; i < n * n; ++i) {
+      const uint32_t p = pixels[i];
+      pixels[i] = (p & 0xFF000000) | uint32_t{level.entry[(p >> 16) & 0xFF]} << 16 |
+                  uint32_t{level.entry[(p >> 8) & 0xFF]} << 8 | level.entry[p & 0xFF];
+    }
+  }
 }
 
 void PartThreeTick(PartThreeState& state, uint32_t elapsedCentis) {
@@ -91,11 +108,13 @@ void DrawTentaclePoint(uint32_t* frame, const TentacleRecord& tentacle, const Te
   const int32_t y = static_cast<int32_t>(sy - size / 2);
   // Whole sprites only, clear of every edge.
   if (x > 0 && y > 0 && x < orvik::WorkWidth - size && y < orvik::WorkHeight - size && size > 1) {
-    // The sprite resized to n x n beforehand: the same pixels as resizing it here.
+    // The sprite resized to n x n and brightened by its level beforehand, added as it is:
+    // the same pixels as resizing and brightening it here. (A sprite pixel that the level
+    // turns black adds nothing either way; the frame's top bytes are all zero.)
     const int32_t n = static_cast<int32_t>(size);
     const orvik::ImageRecord resized{const_cast<uint32_t*>(tentacle.resized[n]),
                                      static_cast<uint16_t>(n), static_cast<uint16_t>(n)};
-    orvik::AddSpriteScaledLevel(frame, resized, x, y, n, n, static_cast<uint8_t>(4 * n + 127));
+    orvik::AddSpriteScaled(frame, resized, x, y, n, n);
   }
 }
 

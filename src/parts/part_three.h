@@ -6,6 +6,7 @@
 
 #include "data/data.h"
 #include "display/display.h"
+#include "parts/parts.h"
 
 namespace veyrun {
 
@@ -24,8 +25,11 @@ struct TentacleRecord {
   uint8_t phase;     // animation phase, 256 steps per turn, set from the clock
   double phaseStep;  // phase difference between neighbouring points of a chain
   orvik::ImageRecord sprite;
-  // The sprite resized to n x n for each size n a point is drawn at, 1 to MaxPointSize.
+  // The sprite resized to n x n and brightened by that size's level, for each size n a
+  // point is drawn at, 1 to MaxPointSize.
   uint32_t resized[MaxPointSize + 1][MaxPointSize * MaxPointSize];
+  // The two wave angles of each phase phi, 0 to 255.
+  WaveAngles waveAngles[256];
   TentaclePoint points[TentacleCount][TentacleLength];
   int32_t centreX, centreY;  // screen position of the creature's centre
 };
@@ -49,9 +53,9 @@ PointAngles AnglesOf(const TentacleRecord& tentacle, int32_t k);
 // Size in pixels of a point's sprite at depth z (nearer is larger), 0 to 32.
 double PointSize(double z);
 
-// Fills the creature's fixed fields and its model points.
+// Fills the creature's fixed fields, its model points and its wave angles.
 void InitTentacle(TentacleRecord& tentacle);
-// Resizes the sprite to every point size, once it is loaded.
+// Resizes and brightens the sprite for every point size, once it is loaded.
 void ResizePointSprites(TentacleRecord& tentacle);
 
 // Once per pass, drawn or not: the phase follows the clock (hundredths of a second).
