@@ -89,7 +89,7 @@ void PartOne(benchmark::State& state) {
   s.t = 150;
   Measure(state, [&] {
     ++s.phase;
-    veyrun::PartOneDraw(s, f.work.data(), f.second.data(), position, row);
+    veyrun::PartOneDraw(s, f.second.data(), position, row);
   });
 }
 // Logo fading in; credits with the flash, with the flickering credit, with the steady one;

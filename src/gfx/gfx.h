@@ -50,6 +50,12 @@ void AddSpriteClipped(uint32_t* frame, const ImageRecord& sprite, int32_t x, int
 void AddSpriteLevelClipped(uint32_t* frame, const ImageRecord& sprite, int32_t x, int32_t y,
                            uint8_t level);
 
+// One frame row from up to three keyed layer rows of 320 pixels, stacked back to front over
+// the backdrop colour (layers[0] at the back; key-coloured pixels let what lies behind
+// show), then brightened by amount as BrightenFrame brightens a frame.
+void StackKeyedRow(uint32_t* row, const uint32_t* const* layers, int32_t layerCount,
+                   uint32_t backdrop, uint8_t amount);
+
 // Additive sprite turned about its centre (cx, cy) by angle (256 steps per turn) and
 // zoomed by k source pixels per frame pixel; clipped.
 void AddSpriteRotated(uint32_t* frame, const ImageRecord& sprite, int32_t cx, int32_t cy,

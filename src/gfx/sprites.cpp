@@ -50,6 +50,28 @@ void AddArea(uint32_t* frame, const ImageRecord& sprite, int32_t x, int32_t y, S
   }
 }
 
+// One row of a keyed blend without vector instructions, for levels 0..255, where the
+// tables' entries are products: the bytes are mixed into a buffer a piece at a time, then
+// the sprite's keyed pixels are left out. Both loops vectorise, the first with 16-bit
+// products.
+void BlendRow(uint32_t* __restrict d, const uint32_t* __restrict s, int32_t count, uint32_t level) {
+  const uint32_t other = 255 - level;
+  constexpr int32_t piece = 64;
+  for (int32_t from = 0; from < count; from += piece) {
+    const int32_t n = std::min(piece, count - from);
+    uint32_t mixed[piece];
+    const auto* sb = reinterpret_cast<const uint8_t*>(s + from);
+    const auto* db = reinterpret_cast<const uint8_t*>(d + from);
+    auto* mb = reinterpret_cast<uint8_t*>(mixed);
+    for (int32_t i = 0; i < 4 * n; ++i)
+      mb[i] = static_cast<uint8_t>((sb[i] * level >> 8) + (db[i] * other >> 8));
+    for (int32_t c = 0; c < n; ++c) {
+      const uint32_t sp = s[from + c];
+      d[from + c] = sp == KeyColour ? d[from + c] : (sp & 0xFF000000) | (mixed[c] & 0x00FFFFFF);
+    }
+  }
+}
+
 }  // namespace
 
 void BlendSprite(uint32_t* frame, const ImageRecord& sprite, int32_t x, int32_t y, int32_t level) {
@@ -62,6 +84,11 @@ void BlendSprite(uint32_t* frame, const ImageRecord& sprite, int32_t x, int32_t 
     return;
   }
   const uint32_t* s = sprite.pixels;
+  if (level >= 0 && level <= 255) {
+    for (int32_t r = 0; r < sprite.height; ++r, s += sprite.width, d += FrameWidth)
+      BlendRow(d, s, sprite.width, static_cast<uint32_t>(level));
+    return;
+  }
   for (int32_t r = 0; r < sprite.height; ++r, s += sprite.width, d += FrameWidth) {
     for (int32_t c = 0; c < sprite.width; ++c) {
       if (s[c] == KeyColour) continue;

@@ -259,6 +259,25 @@ void AddRotatedRunV(uint32_t* d, const uint32_t* pixels, int32_t spriteWidth, ui
   }
 }
 
+// Each layer is read once and the row written once; grey's top byte is zero, so adding it
+// keeps the pixel's. A frame row is a whole number of vectors.
+static_assert(FrameWidth % N == 0);
+void StackKeyedRowV(uint32_t* d, const uint32_t* const* layers, int32_t layerCount,
+                    uint32_t backdrop, uint32_t grey) {
+  const Vec key = simd::Splat32(KeyColour), add = simd::Splat32(grey),
+            behind = simd::Splat32(backdrop);
+  WithLayerCount(layerCount, [&](auto count) {
+    for (int32_t x = 0; x < FrameWidth; x += N) {
+      Vec p = behind;
+      for (int k = 0; k < count; ++k) {
+        const Vec s = simd::Load(layers[k] + x);
+        p = simd::Select(simd::Equal32(s, key), p, s);
+      }
+      simd::Store(d + x, simd::AddSaturateU8(p, add));
+    }
+  });
+}
+
 // ---- Presentation rows ----
 
 template <bool Is555>
@@ -420,6 +439,7 @@ constexpr VectorKernels Kernels = {
     BlendAreaV,
     AddScaledV,
     AddRotatedRunV,
+    StackKeyedRowV,
     {{Convert16RowV<false, false>, Convert16RowV<false, true>},
      {Convert16RowV<true, false>, Convert16RowV<true, true>}},
 #if ORVIK_SIMD_AVX2

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "base/base.h"
 
@@ -120,6 +121,53 @@ inline void TextureLookupPlain(uint32_t* destination, const uint16_t* map, const
     const uint64_t second = texel(2) << firstOfPair | texel(3) << secondOfPair;
     std::memcpy(destination + i, &first, 8);
     std::memcpy(destination + i + 2, &second, 8);
+  }
+}
+
+// Calls stack(std::integral_constant<int, n>{}) for n = layerCount, 0 to 3, so that each
+// count gets a loop of its own.
+template <class Stack>
+inline void WithLayerCount(int32_t layerCount, Stack stack) {
+  switch (layerCount) {
+    case 0:
+      return stack(std::integral_constant<int, 0>{});
+    case 1:
+      return stack(std::integral_constant<int, 1>{});
+    case 2:
+      return stack(std::integral_constant<int, 2>{});
+    default:
+      return stack(std::integral_constant<int, 3>{});
+  }
+}
+
+// One frame row of up to three keyed layer rows stacked over backdrop, back to front: each
+// pixel is the frontmost layer's that is not the key colour; then grey is added to blue,
+// green and red with saturation, the top byte kept. Loops the compiler vectorises, the
+// second over a row still in the cache.
+inline void StackKeyedRowPlain(uint32_t* __restrict d, const uint32_t* const* layers,
+                               int32_t layerCount, uint32_t backdrop, uint32_t grey) {
+  WithLayerCount(layerCount, [&](auto count) {
+    const uint32_t* __restrict back = count > 0 ? layers[0] : nullptr;
+    const uint32_t* __restrict middle = count > 1 ? layers[1] : nullptr;
+    const uint32_t* __restrict front = count > 2 ? layers[2] : nullptr;
+    for (int32_t x = 0; x < FrameWidth; ++x) {
+      uint32_t p = backdrop;
+      if constexpr (count > 0) p = back[x] != KeyColour ? back[x] : p;
+      if constexpr (count > 1) p = middle[x] != KeyColour ? middle[x] : p;
+      if constexpr (count > 2) p = front[x] != KeyColour ? front[x] : p;
+      d[x] = p;
+    }
+  });
+  if (grey == 0) return;
+  // Byte by byte, which the compiler vectorises without 32-bit products; grey's top byte is 0.
+  uint8_t add[4];
+  std::memcpy(add, &grey, 4);
+  auto* bytes = reinterpret_cast<uint8_t*>(d);
+  for (int32_t i = 0; i < FrameWidth * 4; i += 4) {
+    for (int k = 0; k < 4; ++k) {
+      const auto sum = static_cast<uint8_t>(bytes[i + k] + add[k]);
+      bytes[i + k] = sum < add[k] ? 255 : sum;
+    }
   }
 }
 

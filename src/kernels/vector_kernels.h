@@ -51,6 +51,10 @@ struct VectorKernels {
   // (pu, pv) from (u, v), 16.16; the caller keeps every sample inside the sprite.
   void (*addRotatedRun)(uint32_t* d, const uint32_t* pixels, int32_t spriteWidth, uint32_t u,
                         uint32_t v, uint32_t pu, uint32_t pv, int32_t count);
+  // One frame row of up to three keyed layer rows over backdrop, back to front (layers[0]
+  // at the back), then grey added to each byte with saturation.
+  void (*stackKeyedRow)(uint32_t* d, const uint32_t* const* layers, int32_t layerCount,
+                        uint32_t backdrop, uint32_t grey);
   // Presentation rows, null where the scalar writer is as good: 16-bit output from
   // 32-bit frames by [is555][doubled], 24-bit by [doubled], doubled 32-bit.
   RowKernel convert16[2][2];

@@ -16,6 +16,8 @@ namespace {
 
 using orvik::Pi;
 
+constexpr uint32_t White = 0xFFFFFFFF;  // behind the layers, every byte full
+
 // Person and role image of each credits position, 1 to 4.
 struct Credit {
   const orvik::ImageRecord* person;
@@ -40,39 +42,39 @@ int32_t HeldOffset(double offset, int32_t limit) {
   return static_cast<int32_t>(std::clamp(offset, 0.0, static_cast<double>(limit)));
 }
 
-// One row of a layer: every pixel is stored, a keyed one as the frame already holds it, so
-// the compiler can vectorise the row. The layer is not the frame (restrict).
-void CopyKeyedRow(uint32_t* __restrict target, const uint32_t* __restrict source) {
-  for (int32_t x = 0; x < orvik::WorkWidth; ++x) {
-    target[x] = source[x] != orvik::KeyColour ? source[x] : target[x];
-  }
-}
-
-// Puts 320 columns of a layer, from column offset on, into the frame from firstRow down,
-// leaving out the key colour so the picture behind shows through.
-void CopyLayer(uint32_t* frame, const orvik::ImageRecord& layer, int32_t offset, int32_t firstRow) {
-  for (int32_t r = 0; r < layer.height; ++r) {
-    CopyKeyedRow(frame + (firstRow + r) * orvik::WorkWidth,
-                 layer.pixels + r * layer.width + offset);
-  }
-}
-
-void DrawCredits(const PartOneState& state, uint32_t* work, uint32_t* second, uint32_t position,
-                 int32_t row) {
-  std::memset(work, 0xFF, orvik::WorkFrameBytes);
+void DrawCredits(const PartOneState& state, uint32_t* second, uint32_t position, int32_t row) {
+  // The three layers back to front: where each starts in the flat picture, and its offset.
+  struct Placed {
+    const orvik::ImageRecord* layer;
+    int32_t firstRow, offset;
+  };
   const std::array<int32_t, 3> offset = LayerOffsets(position, state.t);
-  CopyLayer(work, state.backLayer, offset[2], 94);
-  CopyLayer(work, state.middleLayer, offset[1], 122);
-  CopyLayer(work, state.frontLayer, offset[0], 77);
+  const Placed placed[3] = {{&state.backLayer, 94, offset[2]},
+                            {&state.middleLayer, 122, offset[1]},
+                            {&state.frontLayer, 77, offset[0]}};
+  // The flash fades out over rows 0 to 14.
+  const auto flash = static_cast<uint8_t>(row < 15 ? 16 * (15 - row) : 0);
 
-  // The flat picture holds no key colour, so whole rows can be copied.
+  // Each frame row is stacked from the layers straight at the place the wobble shows it; a
+  // row of the flat picture shown twice in a row is copied.
   const uint8_t* sourceRow = state.wobble[state.phase];
   for (int32_t y = 0; y < orvik::WorkHeight; ++y) {
-    std::memcpy(second + y * orvik::WorkWidth, work + sourceRow[y] * orvik::WorkWidth,
-                orvik::WorkWidth * 4);
+    uint32_t* target = second + y * orvik::WorkWidth;
+    const int32_t flatRow = sourceRow[y];
+    if (y > 0 && flatRow == sourceRow[y - 1]) {
+      std::memcpy(target, target - orvik::WorkWidth, orvik::WorkWidth * 4);
+      continue;
+    }
+    const uint32_t* layers[3];
+    int32_t count = 0;
+    for (const Placed& p : placed) {
+      const int32_t r = flatRow - p.firstRow;
+      if (r >= 0 && r < p.layer->height)
+        layers[count++] = p.layer->pixels + r * p.layer->width + p.offset;
+    }
+    orvik::StackKeyedRow(target, layers, count, White, flash);
   }
 
-  if (row < 15) orvik::BrightenFrame(second, static_cast<uint8_t>(16 * (15 - row)));
   if (row > 15) {
     const Credit credit = CreditFor(state, position);
     int32_t level = 255;
@@ -127,8 +129,7 @@ void BuildWobbleTable(PartOneState& state) {
   }
 }
 
-void PartOneDraw(const PartOneState& state, uint32_t* work, uint32_t* second, uint32_t position,
-                 uint32_t songRow) {
+void PartOneDraw(const PartOneState& state, uint32_t* second, uint32_t position, uint32_t songRow) {
   const int32_t row = static_cast<int32_t>(songRow);
   switch (position) {
     case 0:
@@ -139,7 +140,7 @@ void PartOneDraw(const PartOneState& state, uint32_t* work, uint32_t* second, ui
     case 2:
     case 3:
     case 4:
-      DrawCredits(state, work, second, position, row);
+      DrawCredits(state, second, position, row);
       break;
     case 5:
       orvik::BlockCopy(second, state.titleLogo, orvik::WorkFrameBytes);
@@ -178,7 +179,7 @@ void Tick(PartOneState& state, uint32_t position, uint32_t) {
 }
 
 uint32_t* Draw(PartOneState& state, uint32_t position, uint32_t row) {
-  PartOneDraw(state, orvik::workFrame, orvik::secondFrame, position, row);
+  PartOneDraw(state, orvik::secondFrame, position, row);
   return orvik::secondFrame;
 }
 

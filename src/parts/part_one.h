@@ -43,9 +43,8 @@ void WobbleRows(uint8_t phase, int32_t* sourceRow);
 // The rows of every phase into the state's table, so no frame computes its sines.
 void BuildWobbleTable(PartOneState& state);
 
-// Draws the pass at this song position and row into second, the presented frame; work is
-// scratch. Calls rand() for the role image's flicker.
-void PartOneDraw(const PartOneState& state, uint32_t* work, uint32_t* second, uint32_t position,
-                 uint32_t row);
+// Draws the pass at this song position and row into second, the presented frame. Calls
+// rand() for the role image's flicker.
+void PartOneDraw(const PartOneState& state, uint32_t* second, uint32_t position, uint32_t row);
 
 }  // namespace veyrun

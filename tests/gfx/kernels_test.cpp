@@ -7,6 +7,7 @@
 
 #include "display/display.h"
 #include "gfx_fixtures.h"
+#include "kernels/pixel_math.h"
 #include "kernels/vector_kernels.h"
 
 namespace {
@@ -118,6 +119,36 @@ TEST(VectorKernels, SpriteAreasOfEveryWidth) {
           ASSERT_EQ(blended[at], p == 0x00FF00FF ? d : mix) << width;
         }
         EXPECT_EQ(added[r * kWidth + 5 + width], background[r * kWidth + 5 + width]);
+      }
+    }
+  }
+}
+
+// Every set and the plain loop: from no layer to three over the backdrop, each layer often
+// the key colour, brightened or not; top bytes of layers and backdrop show through.
+TEST(VectorKernels, KeyedLayerRows) {
+  std::mt19937 random(34);
+  std::vector<std::vector<uint32_t>> layers;
+  for (int k = 0; k < 3; ++k) {
+    std::vector<uint32_t>& layer = layers.emplace_back(RandomPixels(random, kWidth));
+    for (auto& p : layer) p = random() % 3 == 0 ? 0x00FF00FF : p;
+  }
+  const uint32_t* rows[3] = {layers[0].data(), layers[1].data(), layers[2].data()};
+  using Stack = void (*)(uint32_t*, const uint32_t* const*, int32_t, uint32_t, uint32_t);
+  std::vector<std::pair<const char*, Stack>> stacks = {{"plain", orvik::StackKeyedRowPlain}};
+  for (const KernelSet& set : AvailableSets())
+    stacks.push_back({set.name, set.kernels->stackKeyedRow});
+  for (const auto& [name, stack] : stacks) {
+    SCOPED_TRACE(name);
+    for (int32_t count = 0; count <= 3; ++count) {
+      for (uint32_t grey : {0u, 0x101010u, 0xF0F0F0u}) {
+        std::vector<uint32_t> row(kWidth, 0x12345678);
+        stack(row.data(), rows, count, 0xC0FFFFFF, grey);
+        for (int x = 0; x < kWidth; ++x) {
+          uint32_t p = 0xC0FFFFFF;
+          for (int k = 0; k < count; ++k) p = rows[k][x] == 0x00FF00FF ? p : rows[k][x];
+          ASSERT_EQ(row[x], (p & 0xFF000000) | AddSat(p, grey)) << count << " " << grey << " " << x;
+        }
       }
     }
   }

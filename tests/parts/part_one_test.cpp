@@ -82,12 +82,15 @@ TEST(PartOneWobble, ShiftsRowsByTheAmplitudeAndHoldsThemInTheFrame) {
   EXPECT_EQ(rows[199], 199);
 }
 
-// Images whose pixels tell where they come from: a layer pixel holds its column and the
-// layer's number, and every seventh column of a layer is transparent.
+uint32_t LayerPixel(int32_t number, int32_t row, int32_t column) {
+  return column % 7 == 0 ? orvik::KeyColour : uint32_t(number << 22 | row << 10 | column);
+}
+
+// Images whose pixels tell where they come from: a layer pixel holds the layer's number, its
+// row and its column, and every seventh column of a layer is transparent.
 struct PartOneFixture : testing::Test {
   std::unique_ptr<PartOneState> state = std::make_unique<PartOneState>();
   std::vector<SolidImage> owned;
-  std::vector<uint32_t> work = std::vector<uint32_t>(orvik::WorkPixels);
   std::vector<uint32_t> second = std::vector<uint32_t>(orvik::WorkPixels, 0x00777777);
 
   orvik::ImageRecord Layer(int32_t number, EntryId id) {
@@ -95,7 +98,7 @@ struct PartOneFixture : testing::Test {
     const int32_t width = image.record.width;
     for (int32_t y = 0; y < image.record.height; ++y) {
       for (int32_t x = 0; x < width; ++x) {
-        image.pixels[y * width + x] = x % 7 == 0 ? orvik::KeyColour : (number << 16) + x;
+        image.pixels[y * width + x] = LayerPixel(number, y, x);
       }
     }
     return image.record;
@@ -126,7 +129,7 @@ struct PartOneFixture : testing::Test {
   void Draw(uint32_t position, uint32_t row, int32_t t = 10, uint8_t phase = 40) {
     state->t = t;
     state->phase = phase;
-    veyrun::PartOneDraw(*state, work.data(), second.data(), position, row);
+    veyrun::PartOneDraw(*state, second.data(), position, row);
   }
   uint32_t SecondAt(int32_t x, int32_t y) const { return second[y * 320 + x]; }
 };
@@ -149,30 +152,28 @@ uint32_t Scaled(uint32_t pixel, int32_t level) {
 TEST_F(PartOneFixture, CreditsStackTheLayersAndWobbleTheRows) {
   Draw(2, 15, 300);  // offsets 479, 229, 133; at row 15 neither flash nor credit
   // Back to front, each from its offset; white shows where all are transparent.
-  const auto layerPixel = [](int32_t number, int32_t column) {
-    return column % 7 == 0 ? orvik::KeyColour : uint32_t((number << 16) + column);
-  };
   const auto expected = [&](int32_t x, int32_t y) {
     uint32_t pixel = White;
-    const int32_t backEnd = 94 + EntryOf(EntryId::BackLayer).height;       // 160
-    const int32_t middleEnd = 122 + EntryOf(EntryId::MiddleLayer).height;  // 190
-    if (y >= 94 && y < backEnd && layerPixel(3, 133 + x) != orvik::KeyColour)
-      pixel = layerPixel(3, 133 + x);
-    if (y >= 122 && y < middleEnd && layerPixel(2, 229 + x) != orvik::KeyColour)
-      pixel = layerPixel(2, 229 + x);
-    if (y >= 77 && layerPixel(1, 479 + x) != orvik::KeyColour) pixel = layerPixel(1, 479 + x);
+    const struct {
+      int32_t number, firstRow, offset;
+      EntryId id;
+    } layers[] = {{3, 94, 133, EntryId::BackLayer},
+                  {2, 122, 229, EntryId::MiddleLayer},
+                  {1, 77, 479, EntryId::FrontLayer}};
+    for (const auto& layer : layers) {
+      const int32_t r = y - layer.firstRow;
+      if (r < 0 || r >= EntryOf(layer.id).height) continue;
+      const uint32_t p = LayerPixel(layer.number, r, layer.offset + x);
+      if (p != orvik::KeyColour) pixel = p;
+    }
     return pixel;
   };
-  for (int32_t y : {0, 76, 77, 100, 130, 170, 199}) {
-    for (int32_t x = 0; x < 320; ++x)
-      ASSERT_EQ(work[y * 320 + x], expected(x, y)) << x << ", " << y;
-  }
-
+  // Every frame row shows the row of the stacked picture that the wobble puts there.
   int32_t rows[200];
   veyrun::WobbleRows(40, rows);
   for (int32_t y = 0; y < 200; ++y) {
-    ASSERT_TRUE(std::equal(&work[rows[y] * 320], &work[rows[y] * 320 + 320], &second[y * 320]))
-        << "row " << y;
+    for (int32_t x = 0; x < 320; ++x)
+      ASSERT_EQ(second[y * 320 + x], expected(x, rows[y])) << x << ", " << y;
   }
 }
 
