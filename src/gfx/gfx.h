@@ -25,6 +25,11 @@ void ScaleFrame(uint32_t* frame, int32_t level);
 void BrightenFrame(uint32_t* frame, uint8_t amount);
 void MaskFrame(uint32_t* frame, const uint8_t* mask);  // vector path when useMmx is 1
 void CrossFadeFrames(uint32_t* first, const uint32_t* second, int32_t level);
+// MaskFrame of a copy of picture, into frame, in one pass.
+void CopyMaskedFrame(uint32_t* frame, const uint32_t* picture, const uint8_t* mask);
+// Byte maps of 320 x 200: each inner byte of map becomes the sum of its eight neighbours in
+// source shifted right by 3, less dim, at least 0; map's border is left as it is.
+void BlurByteMap(uint8_t* map, const uint8_t* source, uint8_t dim);
 
 // Pixels and lines; both clip to the frame.
 void PutPixel(uint32_t* frame, int32_t x, int32_t y, uint32_t colour);

@@ -108,6 +108,53 @@ void TextureLookupMaskedV(uint32_t* destination, const uint16_t* map, const uint
 }
 #endif
 
+void CopyMaskedV(uint32_t* frame, const uint32_t* picture, const uint8_t* mask) {
+  for (int32_t i = 0; i < FramePixels; i += N) {
+    simd::Store(frame + i, MaskVec(simd::Load(picture + i), mask + i));
+  }
+}
+
+// One strip of a Vec's width of columns at a time, down the rows: each row's sums of three
+// neighbouring bytes, in 16-bit lanes, are made once and serve the rows above and below it.
+// The last strip overlaps the one before and computes the same bytes again.
+void BlurBytesV(uint8_t* map, const uint8_t* source, uint8_t dim) {
+  constexpr int32_t B = 4 * N;  // bytes in a Vec
+  struct Sums {
+    Vec low, high;
+  };
+  const auto across = [](const uint8_t* p, Vec* centre) {
+    const Vec left = simd::Load(p - 1), right = simd::Load(p + 1);
+    *centre = simd::Load(p);
+    return Sums{simd::Add16(simd::Add16(simd::WidenLow(left), simd::WidenLow(*centre)),
+                            simd::WidenLow(right)),
+                simd::Add16(simd::Add16(simd::WidenHigh(left), simd::WidenHigh(*centre)),
+                            simd::WidenHigh(right))};
+  };
+  const Vec less = simd::Splat16(dim);
+  // At most nine bytes of 255 in a lane: the sums stay within 16 bits.
+  const auto dimmed = [less](Vec sum) {
+    return simd::SubSaturateU16(simd::ShiftRight16(sum, 3), less);
+  };
+  for (int32_t strip = 1; strip < FrameWidth - 1; strip += B) {
+    const int32_t x = strip < FrameWidth - 1 - B ? strip : FrameWidth - 1 - B;
+    const uint8_t* s = source + x;
+    Vec centre, next;
+    Sums above = across(s, &centre);
+    Sums middle = across(s + FrameWidth, &centre);
+    for (int32_t y = 1; y < FrameHeight - 1; ++y) {
+      const Sums below = across(s + (y + 1) * FrameWidth, &next);
+      const Vec low = simd::Sub16(simd::Add16(simd::Add16(above.low, middle.low), below.low),
+                                  simd::WidenLow(centre));
+      const Vec high = simd::Sub16(simd::Add16(simd::Add16(above.high, middle.high), below.high),
+                                   simd::WidenHigh(centre));
+      simd::Store(map + y * FrameWidth + x, simd::NarrowU16(dimmed(low), dimmed(high)));
+      above = middle;
+      middle = below;
+      centre = next;
+    }
+  }
+}
+
 // ---- Sprites ----
 
 // Black (tested on raw) keeps the frame pixel; the rest add s with saturation and take
@@ -433,6 +480,8 @@ constexpr VectorKernels Kernels = {
     TextureLookupPlain,
 #endif
     TextureLookupMaskedV,
+    CopyMaskedV,
+    BlurBytesV,
     AddAreaV,
     AddAreaLevelV,
     AddAreaLevelBlackFirstV,

@@ -176,5 +176,29 @@ inline bool LevelIsExact(int32_t level) {
   return level >= 0 && level <= 256;
 }
 
+// MaskFramePlain's multiply of a copy of picture, into frame.
+inline void CopyMaskedPlain(uint32_t* __restrict frame, const uint32_t* __restrict picture,
+                            const uint8_t* __restrict mask) {
+  for (int32_t i = 0; i < FramePixels; ++i) frame[i] = ScaleColour(picture[i], mask[i]);
+}
+
+// The plain blur of the kernels' blurBytes: per row the column sums of three rows, then
+// three of those less the byte itself; both loops vectorise.
+inline void BlurBytesPlain(uint8_t* __restrict map, const uint8_t* __restrict source, uint8_t dim) {
+  uint16_t columns[FrameWidth];
+  for (int32_t y = 1; y < FrameHeight - 1; ++y) {
+    const uint8_t* up = source + (y - 1) * FrameWidth;
+    const uint8_t* mid = up + FrameWidth;
+    const uint8_t* down = mid + FrameWidth;
+    uint8_t* row = map + y * FrameWidth;
+    for (int32_t x = 0; x < FrameWidth; ++x) columns[x] = uint16_t(up[x] + mid[x] + down[x]);
+    for (int32_t x = 1; x < FrameWidth - 1; ++x) {
+      // At most 8 x 255: the sums stay within 16 bits.
+      const auto a = uint16_t(uint16_t(columns[x - 1] + columns[x] + columns[x + 1] - mid[x]) >> 3);
+      row[x] = uint8_t(a > dim ? a - dim : 0);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvik

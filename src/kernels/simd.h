@@ -119,6 +119,32 @@ inline void Double32(Vec v, Vec* low, Vec* high) {
   *low = _mm256_permutevar8x32_epi32(v, _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3));
   *high = _mm256_permutevar8x32_epi32(v, _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7));
 }
+// Bytes in 16-bit lanes: WidenLow and WidenHigh each take half of a Vec's bytes, and
+// NarrowU16 (saturating) puts them back in their places.
+inline Vec WidenLow(Vec bytes) {
+  return _mm256_unpacklo_epi8(bytes, Zero());
+}
+inline Vec WidenHigh(Vec bytes) {
+  return _mm256_unpackhi_epi8(bytes, Zero());
+}
+inline Vec NarrowU16(Vec low, Vec high) {
+  return _mm256_packus_epi16(low, high);
+}
+inline Vec Splat16(uint16_t x) {
+  return _mm256_set1_epi16(static_cast<int16_t>(x));
+}
+inline Vec Add16(Vec a, Vec b) {
+  return _mm256_add_epi16(a, b);
+}
+inline Vec Sub16(Vec a, Vec b) {
+  return _mm256_sub_epi16(a, b);
+}
+inline Vec SubSaturateU16(Vec a, Vec b) {
+  return _mm256_subs_epu16(a, b);
+}
+inline Vec ShiftRight16(Vec v, int n) {
+  return _mm256_srli_epi16(v, n);
+}
 
 #elif ORVIK_SIMD_SSE2
 using Vec = __m128i;
@@ -192,6 +218,30 @@ inline Vec Gather(const uint32_t* base, const int32_t* index) {
 inline void Double32(Vec v, Vec* low, Vec* high) {
   *low = _mm_unpacklo_epi32(v, v);
   *high = _mm_unpackhi_epi32(v, v);
+}
+inline Vec WidenLow(Vec bytes) {
+  return _mm_unpacklo_epi8(bytes, Zero());
+}
+inline Vec WidenHigh(Vec bytes) {
+  return _mm_unpackhi_epi8(bytes, Zero());
+}
+inline Vec NarrowU16(Vec low, Vec high) {
+  return _mm_packus_epi16(low, high);
+}
+inline Vec Splat16(uint16_t x) {
+  return _mm_set1_epi16(static_cast<int16_t>(x));
+}
+inline Vec Add16(Vec a, Vec b) {
+  return _mm_add_epi16(a, b);
+}
+inline Vec Sub16(Vec a, Vec b) {
+  return _mm_sub_epi16(a, b);
+}
+inline Vec SubSaturateU16(Vec a, Vec b) {
+  return _mm_subs_epu16(a, b);
+}
+inline Vec ShiftRight16(Vec v, int n) {
+  return _mm_srli_epi16(v, n);
 }
 
 #else  // NEON
@@ -276,6 +326,30 @@ inline void Double32(Vec v, Vec* low, Vec* high) {
   const uint32x4x2_t pairs = vzipq_u32(U32(v), U32(v));
   *low = vreinterpretq_u8_u32(pairs.val[0]);
   *high = vreinterpretq_u8_u32(pairs.val[1]);
+}
+inline Vec WidenLow(Vec bytes) {
+  return vreinterpretq_u8_u16(vmovl_u8(vget_low_u8(bytes)));
+}
+inline Vec WidenHigh(Vec bytes) {
+  return vreinterpretq_u8_u16(vmovl_u8(vget_high_u8(bytes)));
+}
+inline Vec NarrowU16(Vec low, Vec high) {
+  return vcombine_u8(vqmovn_u16(U16(low)), vqmovn_u16(U16(high)));
+}
+inline Vec Splat16(uint16_t x) {
+  return vreinterpretq_u8_u16(vdupq_n_u16(x));
+}
+inline Vec Add16(Vec a, Vec b) {
+  return vreinterpretq_u8_u16(vaddq_u16(U16(a), U16(b)));
+}
+inline Vec Sub16(Vec a, Vec b) {
+  return vreinterpretq_u8_u16(vsubq_u16(U16(a), U16(b)));
+}
+inline Vec SubSaturateU16(Vec a, Vec b) {
+  return vreinterpretq_u8_u16(vqsubq_u16(U16(a), U16(b)));
+}
+inline Vec ShiftRight16(Vec v, int n) {
+  return vreinterpretq_u8_u16(vshlq_u16(U16(v), vdupq_n_s16(static_cast<int16_t>(-n))));
 }
 #endif
 

@@ -35,6 +35,11 @@ struct VectorKernels {
   // The lookup followed by maskFrame's multiply, in one pass.
   void (*textureLookupMasked)(uint32_t* destination, const uint16_t* map, const uint32_t* texture,
                               uint8_t uOffset, uint8_t vOffset, const uint8_t* mask);
+  // maskFrame's multiply of a copy of picture, into frame, in one pass.
+  void (*copyMasked)(uint32_t* frame, const uint32_t* picture, const uint8_t* mask);
+  // Each inner byte of a 320 x 200 byte map: the sum of its eight neighbours in source,
+  // shifted right by 3, less dim, at least 0. The border of map is left as it is.
+  void (*blurBytes)(uint8_t* map, const uint8_t* source, uint8_t dim);
   // Sprites: columns x rows pixels from s (spriteStride apart) to d (frame rows apart).
   // Levels 0..255.
   void (*addArea)(uint32_t* d, const uint32_t* s, int32_t spriteStride, int32_t columns,

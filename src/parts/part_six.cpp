@@ -33,14 +33,14 @@ void PartSixDraw(PartSixState& state, uint32_t* frame, uint32_t position, uint32
     DrawClosingPicture(state, frame, position, row);
     return;
   }
-  orvik::BlockCopy(frame, state.background, orvik::WorkFrameBytes);
   ++state.frameCount;
   ZoomGlow(state);
   WaveChainAngles(state);
   RotateChains(state);
   DrawChains(state);
   BlurGlow(state);
-  orvik::MaskFrame(frame, state.glow);
+  // The background is seen only through the glow: copied and masked in one pass.
+  orvik::CopyMaskedFrame(frame, state.background, state.glow);
   if (position > 13) {
     for (int32_t i = 0; i < 3; ++i) {
       const orvik::ImageRecord& sprite = state.sprites[i];

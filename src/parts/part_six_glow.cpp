@@ -1,12 +1,12 @@
 // Part six's glow: the chains, their lines of light and the zoom, blur and dim that turn
 // them into trails streaming outward.
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "core/core.h"
+#include "gfx/gfx.h"
 #include "parts/part_six.h"
 #include "parts/parts.h"
 
@@ -20,6 +20,17 @@ constexpr int32_t H = orvik::WorkHeight;
 
 int32_t Sign(int32_t v) {
   return (v > 0) - (v < 0);
+}
+
+// Sixteen bytes at a time, the last sixteen ending with the run (copied twice where they
+// overlap); a run shorter than that byte by byte. Fixed-size copies compile to single moves.
+void CopyBytes(uint8_t* target, const uint8_t* source, int32_t length) {
+  if (length < 16) {
+    for (int32_t i = 0; i < length; ++i) target[i] = source[i];
+    return;
+  }
+  for (int32_t i = 0; i < length - 16; i += 16) std::memcpy(target + i, source + i, 16);
+  std::memcpy(target + length - 16, source + length - 16, 16);
 }
 
 void GlowBlock(uint8_t* trail, int32_t x, int32_t y, uint8_t b) {
@@ -40,6 +51,15 @@ void BuildPartSixTables(PartSixState& state) {
     state.zoomX[n] = static_cast<int32_t>((n - GlowCentreX) * 0.95 + double(GlowCentreX));
   for (int32_t n = 0; n < H; ++n)
     state.zoomY[n] = static_cast<int32_t>((n - GlowCentreY) * 0.95 + double(GlowCentreY));
+  state.zoomRunCount = 0;
+  for (int32_t n = 0; n < W; ++n) {
+    ZoomRun* last = state.zoomRunCount > 0 ? &state.zoomRuns[state.zoomRunCount - 1] : nullptr;
+    if (last != nullptr && state.zoomX[n] == last->source + last->length) {
+      ++last->length;
+    } else {
+      state.zoomRuns[state.zoomRunCount++] = ZoomRun{n, state.zoomX[n], 1};
+    }
+  }
   // Each chain starts as a straight line from the origin, chain g pointing at g x 60
   // degrees in the x-y plane.
   for (int32_t g = 0; g < ChainCount; ++g) {
@@ -57,18 +77,13 @@ void BuildPartSixTables(PartSixState& state) {
 }
 
 void ZoomGlow(PartSixState& state) {
-  // Eight source bytes are put together in a word and stored at once: an eighth of the
-  // stores of a byte at a time, which bound this loop.
-  constexpr bool little = std::endian::native == std::endian::little;
+  // The zoom repeats a column about every twentieth: each run between repeats is a copy.
   for (int32_t y = 0; y < H; ++y) {
     const uint8_t* source = state.glow + state.zoomY[y] * W;
     uint8_t* target = state.trail + y * W;
-    for (int32_t x = 0; x < W; x += 8) {
-      const auto at = [&](int32_t k) {
-        return uint64_t{source[state.zoomX[x + k]]} << (8 * (little ? k : 7 - k));
-      };
-      const uint64_t eight = at(0) | at(1) | at(2) | at(3) | at(4) | at(5) | at(6) | at(7);
-      std::memcpy(target + x, &eight, 8);
+    for (int32_t r = 0; r < state.zoomRunCount; ++r) {
+      const ZoomRun& run = state.zoomRuns[r];
+      CopyBytes(target + run.column, source + run.source, run.length);
     }
   }
 }
@@ -140,23 +155,7 @@ void GlowLine(uint8_t* trail, int32_t x1, int32_t y1, int32_t x2, int32_t y2, ui
 }
 
 void BlurGlow(PartSixState& state) {
-  // Column sums of three rows first, then three columns of them less the pixel itself;
-  // whole 320-wide rows of local buffers keep the loops simple enough to vectorise.
-  uint16_t columns[W + 2] = {};  // columns[x + 1]: the column sum at x
-  uint8_t result[W];
-  for (int32_t y = 1; y < H - 1; ++y) {
-    const uint8_t* up = state.trail + (y - 1) * W;
-    const uint8_t* mid = up + W;
-    const uint8_t* down = mid + W;
-    for (int32_t x = 0; x < W; ++x) columns[x + 1] = uint16_t(up[x] + mid[x] + down[x]);
-    for (int32_t x = 0; x < W; ++x) {
-      // At most 8 x 255: the sums stay within 16 bits.
-      const auto a = uint16_t(uint16_t(columns[x] + columns[x + 1] + columns[x + 2] - mid[x]) >> 3);
-      result[x] = uint8_t(a > 5 ? a - 5 : 0);
-    }
-    // The border columns (and rows) of the glow map are never written and stay 0.
-    std::memcpy(state.glow + y * W + 1, result + 1, W - 2);
-  }
+  orvik::BlurByteMap(state.glow, state.trail, 5);
 }
 
 }  // namespace veyrun

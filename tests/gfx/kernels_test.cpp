@@ -2,6 +2,7 @@
 // routine tests see only the set the toolkit picks; these cover the others too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -56,6 +57,8 @@ TEST(VectorKernels, MatchPlainLoops) {
       maskFrame(frame.data(), mask.data());
       for (int i = 0; i < kPixels; ++i) ASSERT_EQ(frame[i], Scaled(a[i], mask[i], false));
     }
+    k.copyMasked(frame.data(), a.data(), mask.data());
+    for (int i = 0; i < kPixels; ++i) ASSERT_EQ(frame[i], Scaled(a[i], mask[i], false));
     frame = a;
     k.brightenFrame(frame.data(), 0x373737);
     for (int i = 0; i < kPixels; ++i)
@@ -87,6 +90,38 @@ TEST(VectorKernels, MatchPlainLoops) {
               << shift;
         }
         ASSERT_EQ(frame[i], expected) << level;
+      }
+    }
+  }
+}
+
+TEST(VectorKernels, ByteMapBlurKeepsTheBorder) {
+  std::mt19937 random(34);
+  // Runs of 255 reach the largest sums; the rest is random.
+  std::vector<uint8_t> source(kPixels);
+  for (auto& b : source) b = random() % 3 == 0 ? 255 : static_cast<uint8_t>(random());
+  // The plain loop as well: the scalar path is built from it.
+  std::vector<std::pair<const char*, void (*)(uint8_t*, const uint8_t*, uint8_t)>> blurs = {
+      {"plain", [](uint8_t* map, const uint8_t* from, uint8_t dim) {
+         orvik::BlurBytesPlain(map, from, dim);
+       }}};
+  for (const KernelSet& set : AvailableSets()) blurs.emplace_back(set.name, set.kernels->blurBytes);
+  for (const auto& [name, blur] : blurs) {
+    SCOPED_TRACE(name);
+    for (uint8_t dim : {0, 5, 255}) {
+      std::vector<uint8_t> map(kPixels, 0xAB);
+      blur(map.data(), source.data(), dim);
+      for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+          int expected = 0xAB;
+          if (x > 0 && x < kWidth - 1 && y > 0 && y < kHeight - 1) {
+            int sum = -source[y * kWidth + x];
+            for (int dy = -1; dy <= 1; ++dy)
+              for (int dx = -1; dx <= 1; ++dx) sum += source[(y + dy) * kWidth + x + dx];
+            expected = std::max((sum >> 3) - dim, 0);
+          }
+          ASSERT_EQ(map[y * kWidth + x], expected) << x << "," << y << " dim " << int(dim);
+        }
       }
     }
   }
