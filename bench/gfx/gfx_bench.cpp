@@ -153,20 +153,16 @@ void TextureLookupMasked(benchmark::State& state) {
 BENCHMARK(TextureLookupMasked)->ArgName("random")->Arg(0)->Arg(1);
 
 void CopyMaskedFrame(benchmark::State& state) {
-  for (auto _ : state) {
+  Measure(state, [&] {
     orvik::CopyMaskedFrame(frames().first.data(), frames().second.data(), frames().mask.data());
-    benchmark::ClobberMemory();
-  }
+  });
 }
 BENCHMARK(CopyMaskedFrame);
 
 // A map of random bytes blurred into another, as the glow of the chains is.
 void BlurByteMap(benchmark::State& state) {
   std::vector<uint8_t> blurred(kPixels);
-  for (auto _ : state) {
-    orvik::BlurByteMap(blurred.data(), frames().mask.data(), 5);
-    benchmark::ClobberMemory();
-  }
+  Measure(state, [&] { orvik::BlurByteMap(blurred.data(), frames().mask.data(), 5); });
 }
 BENCHMARK(BlurByteMap);
 
