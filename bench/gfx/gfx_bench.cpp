@@ -166,6 +166,17 @@ void BlurByteMap(benchmark::State& state) {
 }
 BENCHMARK(BlurByteMap);
 
+// A masked layer of the tunnel's map mixed into a frame.
+void CrossFadeLookup(benchmark::State& state) {
+  uint8_t offset = 0;
+  Measure(state, [&] {
+    orvik::CrossFadeLookup(frames().first.data(), frames().tunnel.data(), frames().texture.data(),
+                           offset, offset, frames().mask.data(), 128);
+    ++offset;
+  });
+}
+BENCHMARK(CrossFadeLookup);
+
 void BlockCopy(benchmark::State& state) {
   orvik::useMmx = static_cast<int32_t>(state.range(0));
   Measure(state, [&] {

@@ -64,8 +64,7 @@ void CrossFadeFrames(uint32_t* first, const uint32_t* second, int32_t level) {
       Vector()->crossFade(first, second, static_cast<uint16_t>(level));
       return;
     }
-    CrossFadePlain(reinterpret_cast<uint8_t*>(first), reinterpret_cast<const uint8_t*>(second),
-                   uint32_t(level));
+    CrossFadePlain(first, second, uint32_t(level), FramePixels);
     return;
   }
   // All four bytes are mixed alike; each byte wraps on its own, so none spills into the next.
@@ -98,6 +97,25 @@ void TextureLookupMasked(uint32_t* destination, const uint16_t* map, const uint3
   // Without vector instructions two passes are faster: the mask's loop vectorises alone.
   TextureLookupPlain(destination, map, texture, uOffset, vOffset);
   MaskFramePlain(destination, mask);
+}
+
+void CrossFadeLookup(uint32_t* first, const uint16_t* map, const uint32_t* texture, uint8_t uOffset,
+                     uint8_t vOffset, const uint8_t* mask, int32_t level) {
+  UseLevel(&ScaleTable1, level);
+  UseLevel(&ScaleTable2, 255 - level);
+  if (const VectorKernels* vector = Vector()) {
+    vector->crossFadeLookup(first, map, texture, uOffset, vOffset, mask,
+                            static_cast<uint16_t>(level));
+    return;
+  }
+  // Row by row through a buffer: each step's loop vectorises alone, and the row stays in
+  // the first-level cache between them.
+  uint32_t row[FrameWidth];
+  for (int32_t i = 0; i < FramePixels; i += FrameWidth) {
+    LookUpPixelsPlain(row, map + i, texture, uOffset, vOffset, FrameWidth);
+    MaskPixelsPlain(row, mask + i, FrameWidth);
+    CrossFadePlain(first + i, row, uint32_t(level), FrameWidth);
+  }
 }
 
 }  // namespace orvik

@@ -72,5 +72,10 @@ void TextureLookup(uint32_t* destination, const uint16_t* map, const uint32_t* t
 // TextureLookup followed by MaskFrame, the same pixels in one pass.
 void TextureLookupMasked(uint32_t* destination, const uint16_t* map, const uint32_t* texture,
                          uint8_t uOffset, uint8_t vOffset, const uint8_t* mask);
+// TextureLookupMasked into a frame of its own, then CrossFadeFrames of first with that
+// frame (first keeps level / 256, level 0..255): the same pixels in first, in one pass,
+// with the looked-up layer written nowhere.
+void CrossFadeLookup(uint32_t* first, const uint16_t* map, const uint32_t* texture, uint8_t uOffset,
+                     uint8_t vOffset, const uint8_t* mask, int32_t level);
 
 }  // namespace orvik

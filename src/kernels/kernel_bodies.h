@@ -36,9 +36,7 @@ void BrightenFrameV(uint32_t* frame, uint32_t grey) {
 // Each byte of VecPixels pixels times its pixel's mask byte / 256; the top byte is
 // cleared, as the scalar path's two masked products leave it.
 inline Vec MaskVec(Vec pixels, const uint8_t* mask) {
-  Vec low, high;
-  simd::MaskMultipliers(mask, &low, &high);
-  return simd::ScaleBytes(simd::And(pixels, simd::Splat32(0x00FFFFFF)), low, high);
+  return simd::MaskPixels(pixels, mask);
 }
 
 void MaskFrameV(uint32_t* frame, const uint8_t* mask) {
@@ -91,19 +89,45 @@ void TextureLookupMaskedV(uint32_t* destination, const uint16_t* map, const uint
                           uint8_t uOffset, uint8_t vOffset, const uint8_t* mask) {
   TextureLookupRows<true>(destination, map, texture, uOffset, vOffset, mask);
 }
+#endif
+
+// Pixels i to i + VecPixels - 1 of a lookup, masked in registers.
+#if ORVIK_SIMD_AVX2
+// Eight map entries offset by one byte add, as TextureLookupRows does.
+inline Vec MaskedTexels(const uint16_t* map, const uint32_t* texture, const MapWords& words,
+                        const uint8_t* mask, int32_t i) {
+  const __m128i offsets = _mm_set1_epi64x(static_cast<int64_t>(words.offsets));
+  uint64_t e[2];
+  _mm_storeu_si128(
+      reinterpret_cast<__m128i*>(e),
+      _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(map + i)), offsets));
+  const auto texel = [texture](uint64_t entries, int k) {
+    return static_cast<int32_t>(texture[(entries >> (16 * k)) & 0xFFFF]);
+  };
+  const Vec texels =
+      _mm256_setr_epi32(texel(e[0], 0), texel(e[0], 1), texel(e[0], 2), texel(e[0], 3),
+                        texel(e[1], 0), texel(e[1], 1), texel(e[1], 2), texel(e[1], 3));
+  return MaskVec(texels, mask + i);
+}
 #else
-// The lookup and the mask in one pass: each vector of texels is masked in registers, so
-// the frame is written once and never read back.
+inline Vec MaskedTexels(const uint16_t* map, const uint32_t* texture, const MapWords& words,
+                        const uint8_t* mask, int32_t i) {
+  int32_t index[N];
+  for (int w = 0; w < N / 4; ++w) {
+    const uint64_t e = words.At(map, i + 4 * w);
+    for (int k = 0; k < 4; ++k) index[4 * w + k] = static_cast<int32_t>(MapWords::Entry(e, k));
+  }
+  return MaskVec(simd::Gather(texture, index), mask + i);
+}
+#endif
+
+#if !ORVIK_SIMD_AVX2
+// The lookup and the mask in one pass: the frame is written once and never read back.
 void TextureLookupMaskedV(uint32_t* destination, const uint16_t* map, const uint32_t* texture,
                           uint8_t uOffset, uint8_t vOffset, const uint8_t* mask) {
   const MapWords words(uOffset, vOffset);
   for (int32_t i = 0; i < FramePixels; i += N) {
-    int32_t index[N];
-    for (int w = 0; w < N / 4; ++w) {
-      const uint64_t e = words.At(map, i + 4 * w);
-      for (int k = 0; k < 4; ++k) index[4 * w + k] = static_cast<int32_t>(MapWords::Entry(e, k));
-    }
-    simd::Store(destination + i, MaskVec(simd::Gather(texture, index), mask + i));
+    simd::Store(destination + i, MaskedTexels(map, texture, words, mask, i));
   }
 }
 #endif
@@ -152,6 +176,20 @@ void BlurBytesV(uint8_t* map, const uint8_t* source, uint8_t dim) {
       middle = below;
       centre = next;
     }
+  }
+}
+
+// The lookup masked and mixed in registers: the looked-up layer is never written out.
+void CrossFadeLookupV(uint32_t* first, const uint16_t* map, const uint32_t* texture,
+                      uint8_t uOffset, uint8_t vOffset, const uint8_t* mask, uint16_t level) {
+  const auto other = static_cast<uint16_t>(255 - level);
+  const Vec mFirst = simd::Multiplier(level, level, level, level);
+  const Vec mSecond = simd::Multiplier(other, other, other, other);
+  const MapWords words(uOffset, vOffset);
+  for (int32_t i = 0; i < FramePixels; i += N) {
+    simd::Store(first + i,
+                simd::ScaleBytesSum(simd::Load(first + i), mFirst,
+                                    MaskedTexels(map, texture, words, mask, i), mSecond));
   }
 }
 
@@ -482,6 +520,7 @@ constexpr VectorKernels Kernels = {
     TextureLookupMaskedV,
     CopyMaskedV,
     BlurBytesV,
+    CrossFadeLookupV,
     AddAreaV,
     AddAreaLevelV,
     AddAreaLevelBlackFirstV,

@@ -68,21 +68,29 @@ inline void AddAreaPlain(uint32_t* __restrict d, const uint32_t* __restrict s, i
   }
 }
 
-// The plain path of MaskFrame, written so that the compiler vectorises it for whatever
-// instruction set the file that includes it is built for. The mask is a separate array:
-// saying so (restrict) lets the loop vectorise, where a byte pointer could alias the frame.
-inline void MaskFramePlain(uint32_t* __restrict frame, const uint8_t* __restrict mask) {
-  for (int32_t i = 0; i < FramePixels; ++i) frame[i] = ScaleColour(frame[i], mask[i]);
+// The plain path of MaskFrame over count pixels, written so that the compiler vectorises
+// it for whatever instruction set the file that includes it is built for. The mask is a
+// separate array: saying so (restrict) lets the loop vectorise, where a byte pointer could
+// alias the frame.
+inline void MaskPixelsPlain(uint32_t* __restrict frame, const uint8_t* __restrict mask,
+                            int32_t count) {
+  for (int32_t i = 0; i < count; ++i) frame[i] = ScaleColour(frame[i], mask[i]);
 }
 
-// The plain cross-fade of levels 0..255: each byte of first times level / 256 plus that of
-// second times (255 - level) / 256, each rounded down on its own, so no sum passes 254. A
-// loop over bytes, which the compiler vectorises with 16-bit products.
-inline void CrossFadePlain(uint8_t* __restrict first, const uint8_t* __restrict second,
-                           uint32_t level) {
+inline void MaskFramePlain(uint32_t* frame, const uint8_t* mask) {
+  MaskPixelsPlain(frame, mask, FramePixels);
+}
+
+// The plain cross-fade of levels 0..255 over count pixels: each byte of first times
+// level / 256 plus that of second times (255 - level) / 256, each rounded down on its
+// own, so no sum passes 254. A loop over bytes, which the compiler vectorises with 16-bit
+// products.
+inline void CrossFadePlain(uint32_t* first, const uint32_t* second, uint32_t level, int32_t count) {
+  auto* __restrict a = reinterpret_cast<uint8_t*>(first);
+  const auto* __restrict b = reinterpret_cast<const uint8_t*>(second);
   const uint32_t other = 255 - level;
-  for (int32_t i = 0; i < FramePixels * 4; ++i)
-    first[i] = static_cast<uint8_t>((first[i] * level >> 8) + (second[i] * other >> 8));
+  for (int32_t i = 0; i < count * 4; ++i)
+    a[i] = static_cast<uint8_t>((a[i] * level >> 8) + (b[i] * other >> 8));
 }
 
 // The texture lookup without vector instructions, four map entries at a time. Texels are
@@ -109,12 +117,13 @@ struct MapWords {
   static uint32_t Entry(uint64_t word, int k) { return (word >> entry[k]) & 0xFFFF; }
 };
 
-inline void TextureLookupPlain(uint32_t* destination, const uint16_t* map, const uint32_t* texture,
-                               uint8_t uOffset, uint8_t vOffset) {
+// count pixels, a multiple of 4.
+inline void LookUpPixelsPlain(uint32_t* destination, const uint16_t* map, const uint32_t* texture,
+                              uint8_t uOffset, uint8_t vOffset, int32_t count) {
   const MapWords words(uOffset, vOffset);
   // Where pixel k of a pair lies in a 64-bit store.
   constexpr int firstOfPair = MapWords::little ? 0 : 32, secondOfPair = MapWords::little ? 32 : 0;
-  for (int32_t i = 0; i < FramePixels; i += 4) {
+  for (int32_t i = 0; i < count; i += 4) {
     const uint64_t e = words.At(map, i);
     const auto texel = [&](int k) { return uint64_t{texture[MapWords::Entry(e, k)]}; };
     const uint64_t first = texel(0) << firstOfPair | texel(1) << secondOfPair;
@@ -122,6 +131,11 @@ inline void TextureLookupPlain(uint32_t* destination, const uint16_t* map, const
     std::memcpy(destination + i, &first, 8);
     std::memcpy(destination + i + 2, &second, 8);
   }
+}
+
+inline void TextureLookupPlain(uint32_t* destination, const uint16_t* map, const uint32_t* texture,
+                               uint8_t uOffset, uint8_t vOffset) {
+  LookUpPixelsPlain(destination, map, texture, uOffset, vOffset, FramePixels);
 }
 
 // Calls stack(std::integral_constant<int, n>{}) for n = layerCount, 0 to 3, so that each

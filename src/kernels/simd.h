@@ -88,17 +88,20 @@ inline Vec ScaleBytesSum(Vec a, Vec ma, Vec b, Vec mb) {
                                     _mm256_mulhi_epu16(_mm256_unpackhi_epi8(Zero(), b), mb));
   return _mm256_packus_epi16(low, high);
 }
-// The multipliers of VecPixels mask bytes, one per pixel, spread over its four bytes.
-inline void MaskMultipliers(const uint8_t* m, Vec* low, Vec* high) {
+// Each byte of VecPixels pixels times its pixel's mask byte / 256, the top byte cleared:
+// the mask bytes spread over their pixels' four bytes by two byte shuffles.
+inline Vec MaskPixels(Vec pixels, const uint8_t* m) {
   int64_t bytes;
   std::memcpy(&bytes, m, 8);
   const Vec v = _mm256_set1_epi64x(bytes);
   const char z = -128;  // selects a zero byte
-  *low = _mm256_shuffle_epi8(v, _mm256_setr_epi8(0, z, 0, z, 0, z, 0, z, 1, z, 1, z, 1, z, 1, z,  //
-                                                 4, z, 4, z, 4, z, 4, z, 5, z, 5, z, 5, z, 5, z));
-  *high =
+  const Vec low =
+      _mm256_shuffle_epi8(v, _mm256_setr_epi8(0, z, 0, z, 0, z, 0, z, 1, z, 1, z, 1, z, 1, z,  //
+                                              4, z, 4, z, 4, z, 4, z, 5, z, 5, z, 5, z, 5, z));
+  const Vec high =
       _mm256_shuffle_epi8(v, _mm256_setr_epi8(2, z, 2, z, 2, z, 2, z, 3, z, 3, z, 3, z, 3, z,  //
                                               6, z, 6, z, 6, z, 6, z, 7, z, 7, z, 7, z, 7, z));
+  return ScaleBytes(And(pixels, Splat32(0x00FFFFFF)), low, high);
 }
 // Four vectors of 32-bit lanes holding 16-bit values, narrowed in pixel order.
 inline Vec Narrow32To16(Vec a, Vec b) {
@@ -198,13 +201,19 @@ inline Vec ScaleBytesSum(Vec a, Vec ma, Vec b, Vec mb) {
                                  _mm_mulhi_epu16(_mm_unpackhi_epi8(Zero(), b), mb));
   return _mm_packus_epi16(low, high);
 }
-inline void MaskMultipliers(const uint8_t* m, Vec* low, Vec* high) {
+// Without a byte shuffle, spreading the mask bytes costs more than the products: the mask
+// byte goes to both 16-bit halves of its pixel, whose low and high bytes are multiplied
+// apart (no product passes 16 bits).
+inline Vec MaskPixels(Vec pixels, const uint8_t* m) {
   int32_t word;
   std::memcpy(&word, m, 4);
   Vec v = _mm_unpacklo_epi8(_mm_cvtsi32_si128(word), Zero());
   v = _mm_unpacklo_epi16(v, v);
-  *low = _mm_unpacklo_epi32(v, v);
-  *high = _mm_unpackhi_epi32(v, v);
+  const Vec low =
+      _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(pixels, _mm_set1_epi16(0x00FF)), v), 8);
+  const Vec high =
+      _mm_mullo_epi16(_mm_srli_epi16(_mm_and_si128(pixels, Splat32(0x00FFFFFF)), 8), v);
+  return _mm_or_si128(low, _mm_and_si128(high, _mm_set1_epi16(-256)));
 }
 inline Vec Narrow32To16(Vec a, Vec b) {
   const Vec signedA = _mm_srai_epi32(_mm_slli_epi32(a, 16), 16);
@@ -305,15 +314,15 @@ inline Vec ScaleBytesSum(Vec a, Vec ma, Vec b, Vec mb) {
   const uint16x8_t high = vaddq_u16(ScaleHalf(vget_high_u8(a), ma), ScaleHalf(vget_high_u8(b), mb));
   return vcombine_u8(vqmovn_u16(low), vqmovn_u16(high));
 }
-inline void MaskMultipliers(const uint8_t* m, Vec* low, Vec* high) {
+inline Vec MaskPixels(Vec pixels, const uint8_t* m) {
   // Index 255 is out of range for the table lookup and gives a zero byte.
   static const uint8_t kLow[16] = {0, 255, 0, 255, 0, 255, 0, 255, 1, 255, 1, 255, 1, 255, 1, 255};
   static const uint8_t kHigh[16] = {2, 255, 2, 255, 2, 255, 2, 255, 3, 255, 3, 255, 3, 255, 3, 255};
   uint32_t word;
   std::memcpy(&word, m, 4);
   const Vec v = vreinterpretq_u8_u32(vdupq_n_u32(word));
-  *low = vqtbl1q_u8(v, vld1q_u8(kLow));
-  *high = vqtbl1q_u8(v, vld1q_u8(kHigh));
+  return ScaleBytes(And(pixels, Splat32(0x00FFFFFF)), vqtbl1q_u8(v, vld1q_u8(kLow)),
+                    vqtbl1q_u8(v, vld1q_u8(kHigh)));
 }
 inline Vec Narrow32To16(Vec a, Vec b) {
   return vreinterpretq_u8_u16(vcombine_u16(vmovn_u32(U32(a)), vmovn_u32(U32(b))));

@@ -40,6 +40,10 @@ struct VectorKernels {
   // Each inner byte of a 320 x 200 byte map: the sum of its eight neighbours in source,
   // shifted right by 3, less dim, at least 0. The border of map is left as it is.
   void (*blurBytes)(uint8_t* map, const uint8_t* source, uint8_t dim);
+  // The masked lookup mixed into first as crossFade mixes second into it (first keeps
+  // level / 256, level 0..255), in one pass.
+  void (*crossFadeLookup)(uint32_t* first, const uint16_t* map, const uint32_t* texture,
+                          uint8_t uOffset, uint8_t vOffset, const uint8_t* mask, uint16_t level);
   // Sprites: columns x rows pixels from s (spriteStride apart) to d (frame rows apart).
   // Levels 0..255.
   void (*addArea)(uint32_t* d, const uint32_t* s, int32_t spriteStride, int32_t columns,

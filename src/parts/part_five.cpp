@@ -117,14 +117,16 @@ uint32_t* PartFiveDraw(PartFiveState& state, uint32_t* first, uint32_t* second, 
     orvik::TextureLookupMasked(first, state.lensMap, state.lensTexture, state.lensU, state.lensV,
                                state.spotlightMask);
   }
-  if (tunnel) {
-    orvik::TextureLookupMasked(second, state.tunnelMap, state.tunnelTexture, state.tunnelU,
-                               state.tunnelV, state.tunnelShadeMask);
-  }
   uint32_t* target = tunnel ? second : first;
   if (tunnel && lens) {
-    orvik::CrossFadeFrames(first, second, (31 - int32_t(row)) * 8);
+    // The cross-fade's result is all that shows: the tunnel layer is mixed in as it is
+    // looked up, and never written to the second frame.
+    orvik::CrossFadeLookup(first, state.tunnelMap, state.tunnelTexture, state.tunnelU,
+                           state.tunnelV, state.tunnelShadeMask, (31 - int32_t(row)) * 8);
     target = first;
+  } else if (tunnel) {
+    orvik::TextureLookupMasked(second, state.tunnelMap, state.tunnelTexture, state.tunnelU,
+                               state.tunnelV, state.tunnelShadeMask);
   }
   DrawCreatures(state, target);
   if (position == 10 && row < 16) orvik::ScaleFrame(target, int32_t(row) * 16);

@@ -185,4 +185,23 @@ TEST(TextureLookup, WrapsEachByteApart) {
   EXPECT_EQ(frame[0], texture[0]);
 }
 
+// The lookup mixed in as it is looked up gives what the masked lookup into a frame of its
+// own and the cross-fade with that frame give, at the cross-fade's ends and between.
+TEST(CrossFadeLookup, MatchesTheMaskedLookupThenTheCrossFade) {
+  std::mt19937 random(41);
+  const std::vector<uint32_t> texture = RandomPixels(random, 65536),
+                              first = RandomPixels(random, kPixels);
+  std::vector<uint16_t> map(kPixels);
+  for (auto& e : map) e = static_cast<uint16_t>(random());
+  std::vector<uint8_t> mask(kPixels);
+  for (auto& m : mask) m = static_cast<uint8_t>(random());
+  for (int32_t level : {0, 8, 129, 255}) {
+    std::vector<uint32_t> got = first, expected = first, layer(kPixels);
+    orvik::CrossFadeLookup(got.data(), map.data(), texture.data(), 200, 77, mask.data(), level);
+    orvik::TextureLookupMasked(layer.data(), map.data(), texture.data(), 200, 77, mask.data());
+    orvik::CrossFadeFrames(expected.data(), layer.data(), level);
+    ASSERT_EQ(got, expected) << level;
+  }
+}
+
 }  // namespace

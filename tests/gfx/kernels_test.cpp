@@ -36,6 +36,14 @@ uint32_t Scaled(uint32_t p, uint32_t level, bool top) {
   return r;
 }
 
+// All four bytes of a times level / 256 plus those of b times (255 - level) / 256.
+uint32_t CrossFaded(uint32_t a, uint32_t b, uint32_t level) {
+  uint32_t r = 0;
+  for (int shift = 0; shift < 32; shift += 8)
+    r |= (Channel(a, shift) * level / 256 + Channel(b, shift) * (255 - level) / 256) << shift;
+  return r;
+}
+
 TEST(VectorKernels, MatchPlainLoops) {
   std::mt19937 random(30);
   for (const KernelSet& set : AvailableSets()) {
@@ -67,30 +75,28 @@ TEST(VectorKernels, MatchPlainLoops) {
     std::vector<uint16_t> map(kPixels);
     for (auto& e : map) e = static_cast<uint16_t>(random());
     // Offsets that carry out of the low seven bits of each byte, of the whole byte, or both.
-    // The masked lookup gives what the lookup and then the mask give.
-    std::vector<uint32_t> masked(kPixels);
+    // The masked lookup gives what the lookup and then the mask give, and the mixed one
+    // what a cross-fade of the frame with that gives.
+    std::vector<uint32_t> masked(kPixels), mixed(kPixels);
     for (int offsets : {0x0000, 0x0101, 0xFFFF, 0x80C3}) {
       k.textureLookup(frame.data(), map.data(), texture.data(), offsets & 0xFF, offsets >> 8);
       k.textureLookupMasked(masked.data(), map.data(), texture.data(), offsets & 0xFF, offsets >> 8,
                             mask.data());
+      const auto level = static_cast<uint16_t>(offsets % 256);
+      mixed = a;
+      k.crossFadeLookup(mixed.data(), map.data(), texture.data(), offsets & 0xFF, offsets >> 8,
+                        mask.data(), level);
       for (int i = 0; i < kPixels; ++i) {
         const int u = (map[i] + offsets) & 0xFF, v = ((map[i] >> 8) + (offsets >> 8)) & 0xFF;
         ASSERT_EQ(frame[i], texture[v * 256 + u]) << std::hex << offsets;
         ASSERT_EQ(masked[i], Scaled(frame[i], mask[i], false)) << std::hex << offsets;
+        ASSERT_EQ(mixed[i], CrossFaded(a[i], masked[i], level)) << std::hex << offsets;
       }
     }
     for (uint16_t level : {0, 77, 255}) {
       frame = a;
       k.crossFade(frame.data(), b.data(), level);
-      for (int i = 0; i < kPixels; ++i) {
-        uint32_t expected = 0;
-        for (int shift = 0; shift < 32; shift += 8) {
-          expected |=
-              (Channel(a[i], shift) * level / 256 + Channel(b[i], shift) * (255 - level) / 256)
-              << shift;
-        }
-        ASSERT_EQ(frame[i], expected) << level;
-      }
+      for (int i = 0; i < kPixels; ++i) ASSERT_EQ(frame[i], CrossFaded(a[i], b[i], level)) << level;
     }
   }
 }
