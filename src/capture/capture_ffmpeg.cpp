@@ -52,20 +52,22 @@ std::vector<std::string> EncodeVideoCommand(const std::string& ffmpeg, const Vid
                     video.rate, "-i", "pipe:0", "-an"});
   // Whole-number enlargements are ffmpeg's, by repeating pixels as the capture would: the
   // same pictures reach the encoder from a sixteenth of the bytes.
-  std::string filters;
-  if (video.inputW != video.pictureW || video.inputH != video.pictureH) {
-    filters = "scale=" + std::to_string(video.pictureW) + ":" + std::to_string(video.pictureH) +
-              ":flags=neighbor,";
-  }
+  const bool enlarged = video.inputW != video.pictureW || video.inputH != video.pictureH;
+  const std::string enlarge = "scale=" + std::to_string(video.pictureW) + ":" +
+                              std::to_string(video.pictureH) + ":flags=neighbor";
   if (video.lossless) {
     Append(&command, {"-c:v", "ffv1", "-level", "3"});
-    if (!filters.empty()) Append(&command, {"-vf", filters.substr(0, filters.size() - 1)});
+    if (enlarged) Append(&command, {"-vf", enlarge});
     Append(&command, {"-pix_fmt", "bgr0"});
   } else {
+    // The colours are converted before the enlargement, on a sixteenth of the pixels, into
+    // full-resolution chroma; repeating pixels then gives the encoder the same pictures as
+    // converting the enlarged ones would, several times faster.
+    const std::string convert = "scale=out_color_matrix=bt709:out_range=tv:flags=neighbor";
     Append(&command, {"-c:v", "libx264", "-preset", video.preset, "-crf", "18", "-vf",
-                      filters + "scale=out_color_matrix=bt709:out_range=tv:flags=neighbor",
-                      "-pix_fmt", "yuv420p", "-colorspace", "bt709", "-color_primaries", "bt709",
-                      "-color_trc", "bt709", "-color_range", "tv"});
+                      enlarged ? convert + ",format=yuv444p," + enlarge : convert, "-pix_fmt",
+                      "yuv420p", "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc",
+                      "bt709", "-color_range", "tv"});
   }
   Append(&command, {"-f", "matroska", out});
   return command;

@@ -32,7 +32,13 @@ void ScaleScreenToRgb(const SurfaceDesc& screen, uint32_t pictureW, uint32_t pic
                       std::vector<uint8_t>* picture) {
   const size_t rowBytes = size_t(pictureW) * 3;
   picture->resize(rowBytes * pictureH);
-  std::vector<uint8_t> line(size_t(screen.width) * 3);
+  // The screen line under each picture column, worked out once rather than per pixel; a
+  // picture as wide as the screen takes each line as it is converted.
+  const bool sameWidth = pictureW == screen.width;
+  std::vector<uint32_t> sourceX(sameWidth ? 0 : pictureW);
+  for (uint32_t x = 0; x < sourceX.size(); ++x)
+    sourceX[x] = 3 * uint32_t(uint64_t(x) * screen.width / pictureW);
+  std::vector<uint8_t> line(sameWidth ? 0 : size_t(screen.width) * 3);
   uint32_t lastY = UINT32_MAX;
   for (uint32_t y = 0; y < pictureH; ++y) {
     uint8_t* row = picture->data() + rowBytes * y;
@@ -42,13 +48,13 @@ void ScaleScreenToRgb(const SurfaceDesc& screen, uint32_t pictureW, uint32_t pic
       continue;
     }
     lastY = sourceY;
-    ScreenLineToRgb(screen, screen.base + size_t(sourceY) * screen.pitch, line.data());
-    for (uint32_t x = 0; x < pictureW; ++x) {
-      const uint8_t* from = line.data() + 3 * (uint64_t(x) * screen.width / pictureW);
-      row[3 * x] = from[0];
-      row[3 * x + 1] = from[1];
-      row[3 * x + 2] = from[2];
+    const uint8_t* from = screen.base + size_t(sourceY) * screen.pitch;
+    if (sameWidth) {
+      ScreenLineToRgb(screen, from, row);
+      continue;
     }
+    ScreenLineToRgb(screen, from, line.data());
+    for (uint32_t x = 0; x < pictureW; ++x) std::memcpy(row + 3 * x, line.data() + sourceX[x], 3);
   }
 }
 

@@ -9,24 +9,27 @@
 
 namespace orvik {
 
-// 5- and 6-bit channels are widened by repeating their top bits, so white stays 255.
+// 5- and 6-bit channels are widened by repeating their top bits, so white stays 255. One
+// loop per pixel size, so that the common 32-bit line is a plain byte shuffle.
 void ScreenLineToRgb(const SurfaceDesc& screen, const uint8_t* line, uint8_t* rgb) {
-  for (uint32_t x = 0; x < screen.width; ++x, rgb += 3) {
-    if (screen.bits == 16) {
+  if (screen.bits == 16) {
+    const bool is555 = screen.greenMask == 0x03E0;
+    for (uint32_t x = 0; x < screen.width; ++x, rgb += 3) {
       const uint16_t q = uint16_t(line[2 * x] | line[2 * x + 1] << 8);
-      const bool is555 = screen.greenMask == 0x03E0;
       const uint32_t r = is555 ? (q >> 10) & 31 : q >> 11;
       const uint32_t g = is555 ? ((q >> 5) & 31) << 1 | ((q >> 9) & 1) : (q >> 5) & 63;
       const uint32_t b = q & 31;
       rgb[0] = uint8_t(r << 3 | r >> 2);
       rgb[1] = uint8_t(g << 2 | g >> 4);
       rgb[2] = uint8_t(b << 3 | b >> 2);
-    } else {
-      const uint8_t* p = line + x * (screen.bits / 8);
-      rgb[0] = p[2];
-      rgb[1] = p[1];
-      rgb[2] = p[0];
     }
+    return;
+  }
+  const uint32_t step = screen.bits / 8;
+  for (uint32_t x = 0; x < screen.width; ++x, rgb += 3, line += step) {
+    rgb[0] = line[2];
+    rgb[1] = line[1];
+    rgb[2] = line[0];
   }
 }
 

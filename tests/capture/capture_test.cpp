@@ -83,17 +83,21 @@ TEST(CaptureFrames, EnlargementSamplesTheNearestScreenPixel) {
     }
   }
   const SurfaceDesc screen{bytes.data(), width, height, 32, pitch, 0xFF00};
-  // Twice as wide and 12 / 5 as high: rows repeat 3, 2, 3, 2, 2 times.
-  std::vector<uint8_t> picture;
-  ScaleScreenToRgb(screen, 6, 12, &picture);
-  ASSERT_EQ(picture.size(), 6u * 12 * 3);
+  // Twice as wide and 12 / 5 as high: rows repeat 3, 2, 3, 2, 2 times; and as wide as the
+  // screen, which takes each line as it is.
   const uint32_t sourceRow[12] = {0, 0, 0, 1, 1, 2, 2, 2, 3, 3, 4, 4};
-  for (uint32_t y = 0; y < 12; ++y) {
-    for (uint32_t x = 0; x < 6; ++x) {
-      const uint8_t* p = &picture[(y * 6 + x) * 3];
-      EXPECT_EQ(p[0], 10 + x / 2) << x << "," << y;
-      EXPECT_EQ(p[1], sourceRow[y]) << x << "," << y;
-      EXPECT_EQ(p[2], x / 2) << x << "," << y;
+  for (uint32_t widen : {2u, 1u}) {
+    std::vector<uint8_t> picture;
+    const uint32_t pictureW = width * widen;
+    ScaleScreenToRgb(screen, pictureW, 12, &picture);
+    ASSERT_EQ(picture.size(), pictureW * 12 * 3);
+    for (uint32_t y = 0; y < 12; ++y) {
+      for (uint32_t x = 0; x < pictureW; ++x) {
+        const uint8_t* p = &picture[(y * pictureW + x) * 3];
+        EXPECT_EQ(p[0], 10 + x / widen) << x << "," << y;
+        EXPECT_EQ(p[1], sourceRow[y]) << x << "," << y;
+        EXPECT_EQ(p[2], x / widen) << x << "," << y;
+      }
     }
   }
 }

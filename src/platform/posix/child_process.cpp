@@ -75,6 +75,11 @@ bool StartChild(const std::vector<std::string>& argv, bool feedInput, ChildProce
   child->input = feedInput ? pipeEnds[1] : -1;
   // Writes never block for good: a child that stops reading cannot hold off an interrupt.
   if (feedInput) fcntl(child->input, F_SETFL, fcntl(child->input, F_GETFL) | O_NONBLOCK);
+#ifdef F_SETPIPE_SZ
+  // A pipe of a few frames rather than 64 KiB, so that neither side wakes the other for
+  // every part of a picture. Where Linux refuses that size the default serves.
+  if (feedInput) fcntl(child->input, F_SETPIPE_SZ, 1 << 20);
+#endif
   return true;
 }
 
