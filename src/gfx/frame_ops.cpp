@@ -30,7 +30,7 @@ void ScaleFrame(uint32_t* frame, int32_t level) {
   } else if (Vector() != nullptr) {
     Vector()->scaleFrame(frame, static_cast<uint16_t>(level));
   } else {
-    for (int32_t i = 0; i < FramePixels; ++i) frame[i] = ScaleChannelsBy(frame[i], level);
+    ScalePixelsPlain(frame, uint32_t(level), FramePixels);
   }
 }
 
@@ -40,8 +40,7 @@ void BrightenFrame(uint32_t* frame, uint8_t amount) {
     Vector()->brightenFrame(frame, grey);
     return;
   }
-  for (int32_t i = 0; i < FramePixels; ++i)
-    frame[i] = (frame[i] & 0xFF000000) | AddSaturate(frame[i], grey);
+  AddGreyPlain(frame, grey, FramePixels);
 }
 
 // Multiplies every pixel of a frame by its own mask byte / 256.

@@ -68,13 +68,53 @@ inline void AddAreaPlain(uint32_t* __restrict d, const uint32_t* __restrict s, i
   }
 }
 
+// Blue, green and red of count pixels times level / 256 (level 0..256), the top byte kept.
+// Byte by byte, each byte of a pixel with its own multiplier (256 for the top byte): the
+// compiler vectorises that with 16-bit products, where a 32-bit product would not.
+inline void ScalePixelsPlain(uint32_t* d, uint32_t level, int32_t count) {
+  const uint64_t lanes = uint64_t{256} << 48 | level * 0x0000000100010001ull;
+  // In memory the multipliers lie in the order of the pixel's bytes, on either byte order.
+  uint16_t multiplier[4];
+  std::memcpy(multiplier, &lanes, 8);
+  auto* bytes = reinterpret_cast<uint8_t*>(d);
+  for (int32_t i = 0; i < count * 4; i += 4) {
+    for (int k = 0; k < 4; ++k)
+      bytes[i + k] = static_cast<uint8_t>(bytes[i + k] * multiplier[k] >> 8);
+  }
+}
+
+// grey (its top byte 0) added to count pixels with saturation, byte by byte, which the
+// compiler vectorises without 32-bit products.
+inline void AddGreyPlain(uint32_t* d, uint32_t grey, int32_t count) {
+  uint8_t add[4];
+  std::memcpy(add, &grey, 4);
+  auto* bytes = reinterpret_cast<uint8_t*>(d);
+  for (int32_t i = 0; i < count * 4; i += 4) {
+    for (int k = 0; k < 4; ++k) {
+      const auto sum = static_cast<uint8_t>(bytes[i + k] + add[k]);
+      bytes[i + k] = sum < add[k] ? 255 : sum;
+    }
+  }
+}
+
 // The plain path of MaskFrame over count pixels, written so that the compiler vectorises
 // it for whatever instruction set the file that includes it is built for. The mask is a
 // separate array: saying so (restrict) lets the loop vectorise, where a byte pointer could
 // alias the frame.
 inline void MaskPixelsPlain(uint32_t* __restrict frame, const uint8_t* __restrict mask,
                             int32_t count) {
-  for (int32_t i = 0; i < count; ++i) frame[i] = ScaleColour(frame[i], mask[i]);
+  // Each 16-bit half of a pixel, its low and high byte multiplied apart: 16-bit products,
+  // which the compiler has instructions for where it has none for 32-bit ones. The half
+  // with blue lies first in memory on little-endian processors; the top byte is cleared.
+  constexpr int low = std::endian::native == std::endian::little ? 0 : 1, high = 1 - low;
+  auto* __restrict halves = reinterpret_cast<uint16_t*>(frame);
+  const auto times = [](uint32_t half, uint32_t m) {
+    return static_cast<uint16_t>(((half & 0xFF) * m >> 8) | ((half >> 8) * m & 0xFF00));
+  };
+  for (int32_t i = 0; i < count; ++i) {
+    halves[2 * i + low] = times(halves[2 * i + low], mask[i]);
+    halves[2 * i + high] = times(halves[2 * i + high] & 0xFF, mask[i]);
+  }
 }
 
 inline void MaskFramePlain(uint32_t* frame, const uint8_t* mask) {
@@ -172,17 +212,7 @@ inline void StackKeyedRowPlain(uint32_t* __restrict d, const uint32_t* const* la
       d[x] = p;
     }
   });
-  if (grey == 0) return;
-  // Byte by byte, which the compiler vectorises without 32-bit products; grey's top byte is 0.
-  uint8_t add[4];
-  std::memcpy(add, &grey, 4);
-  auto* bytes = reinterpret_cast<uint8_t*>(d);
-  for (int32_t i = 0; i < FrameWidth * 4; i += 4) {
-    for (int k = 0; k < 4; ++k) {
-      const auto sum = static_cast<uint8_t>(bytes[i + k] + add[k]);
-      bytes[i + k] = sum < add[k] ? 255 : sum;
-    }
-  }
+  if (grey != 0) AddGreyPlain(d, grey, FrameWidth);
 }
 
 // The vector paths compute the tables' entries by multiplying, which is exact for these levels.
