@@ -57,13 +57,19 @@ void CrossFadeV(uint32_t* first, const uint32_t* second, uint16_t level) {
 }
 
 #if ORVIK_SIMD_AVX2
+// What a lookup kernel does with its texels: stores them, masked or not, or mixes them,
+// masked, into the destination as crossFade mixes a second frame into the first.
+enum class Looked { Stored, Masked, Mixed };
+
 // Sixteen map entries at a time: one byte add wraps u and v apart. The texels are read one
-// by one (gathers are slower than plain loads on many processors) and stored eight at once,
-// masked on the way when Masked is set.
-template <bool Masked>
+// by one (gathers are slower than plain loads on many processors) and stored eight at once.
+template <Looked What>
 void TextureLookupRows(uint32_t* destination, const uint16_t* map, const uint32_t* texture,
-                       uint8_t uOffset, uint8_t vOffset, const uint8_t* mask) {
+                       uint8_t uOffset, uint8_t vOffset, const uint8_t* mask, uint16_t level) {
   const __m256i offsets = _mm256_set1_epi16(static_cast<int16_t>(vOffset << 8 | uOffset));
+  const auto other = static_cast<uint16_t>(255 - level);
+  const Vec mFirst = simd::Multiplier(level, level, level, level);
+  const Vec mSecond = simd::Multiplier(other, other, other, other);
   const auto texel = [texture](uint64_t entries, int k) {
     return static_cast<int32_t>(texture[(entries >> (16 * k)) & 0xFFFF]);
   };
@@ -71,45 +77,34 @@ void TextureLookupRows(uint32_t* destination, const uint16_t* map, const uint32_
     uint64_t e[4];
     simd::Store(e, _mm256_add_epi8(simd::Load(map + i), offsets));
     for (int w = 0; w < 4; w += 2) {
+      uint32_t* d = destination + i + 4 * w;
       Vec texels = _mm256_setr_epi32(texel(e[w], 0), texel(e[w], 1), texel(e[w], 2), texel(e[w], 3),
                                      texel(e[w + 1], 0), texel(e[w + 1], 1), texel(e[w + 1], 2),
                                      texel(e[w + 1], 3));
-      if constexpr (Masked) texels = MaskVec(texels, mask + i + 4 * w);
-      simd::Store(destination + i + 4 * w, texels);
+      if constexpr (What != Looked::Stored) texels = MaskVec(texels, mask + i + 4 * w);
+      if constexpr (What == Looked::Mixed)
+        texels = simd::ScaleBytesSum(simd::Load(d), mFirst, texels, mSecond);
+      simd::Store(d, texels);
     }
   }
 }
 
 void TextureLookupV(uint32_t* destination, const uint16_t* map, const uint32_t* texture,
                     uint8_t uOffset, uint8_t vOffset) {
-  TextureLookupRows<false>(destination, map, texture, uOffset, vOffset, nullptr);
+  TextureLookupRows<Looked::Stored>(destination, map, texture, uOffset, vOffset, nullptr, 0);
 }
 
 void TextureLookupMaskedV(uint32_t* destination, const uint16_t* map, const uint32_t* texture,
                           uint8_t uOffset, uint8_t vOffset, const uint8_t* mask) {
-  TextureLookupRows<true>(destination, map, texture, uOffset, vOffset, mask);
+  TextureLookupRows<Looked::Masked>(destination, map, texture, uOffset, vOffset, mask, 0);
 }
-#endif
 
-// Pixels i to i + VecPixels - 1 of a lookup, masked in registers.
-#if ORVIK_SIMD_AVX2
-// Eight map entries offset by one byte add, as TextureLookupRows does.
-inline Vec MaskedTexels(const uint16_t* map, const uint32_t* texture, const MapWords& words,
-                        const uint8_t* mask, int32_t i) {
-  const __m128i offsets = _mm_set1_epi64x(static_cast<int64_t>(words.offsets));
-  uint64_t e[2];
-  _mm_storeu_si128(
-      reinterpret_cast<__m128i*>(e),
-      _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(map + i)), offsets));
-  const auto texel = [texture](uint64_t entries, int k) {
-    return static_cast<int32_t>(texture[(entries >> (16 * k)) & 0xFFFF]);
-  };
-  const Vec texels =
-      _mm256_setr_epi32(texel(e[0], 0), texel(e[0], 1), texel(e[0], 2), texel(e[0], 3),
-                        texel(e[1], 0), texel(e[1], 1), texel(e[1], 2), texel(e[1], 3));
-  return MaskVec(texels, mask + i);
+void CrossFadeLookupV(uint32_t* first, const uint16_t* map, const uint32_t* texture,
+                      uint8_t uOffset, uint8_t vOffset, const uint8_t* mask, uint16_t level) {
+  TextureLookupRows<Looked::Mixed>(first, map, texture, uOffset, vOffset, mask, level);
 }
 #else
+// Pixels i to i + VecPixels - 1 of a lookup, masked in registers.
 inline Vec MaskedTexels(const uint16_t* map, const uint32_t* texture, const MapWords& words,
                         const uint8_t* mask, int32_t i) {
   int32_t index[N];
@@ -119,15 +114,27 @@ inline Vec MaskedTexels(const uint16_t* map, const uint32_t* texture, const MapW
   }
   return MaskVec(simd::Gather(texture, index), mask + i);
 }
-#endif
 
-#if !ORVIK_SIMD_AVX2
 // The lookup and the mask in one pass: the frame is written once and never read back.
 void TextureLookupMaskedV(uint32_t* destination, const uint16_t* map, const uint32_t* texture,
                           uint8_t uOffset, uint8_t vOffset, const uint8_t* mask) {
   const MapWords words(uOffset, vOffset);
   for (int32_t i = 0; i < FramePixels; i += N) {
     simd::Store(destination + i, MaskedTexels(map, texture, words, mask, i));
+  }
+}
+
+// The lookup masked and mixed in registers: the looked-up layer is never written out.
+void CrossFadeLookupV(uint32_t* first, const uint16_t* map, const uint32_t* texture,
+                      uint8_t uOffset, uint8_t vOffset, const uint8_t* mask, uint16_t level) {
+  const auto other = static_cast<uint16_t>(255 - level);
+  const Vec mFirst = simd::Multiplier(level, level, level, level);
+  const Vec mSecond = simd::Multiplier(other, other, other, other);
+  const MapWords words(uOffset, vOffset);
+  for (int32_t i = 0; i < FramePixels; i += N) {
+    simd::Store(first + i,
+                simd::ScaleBytesSum(simd::Load(first + i), mFirst,
+                                    MaskedTexels(map, texture, words, mask, i), mSecond));
   }
 }
 #endif
@@ -176,20 +183,6 @@ void BlurBytesV(uint8_t* map, const uint8_t* source, uint8_t dim) {
       middle = below;
       centre = next;
     }
-  }
-}
-
-// The lookup masked and mixed in registers: the looked-up layer is never written out.
-void CrossFadeLookupV(uint32_t* first, const uint16_t* map, const uint32_t* texture,
-                      uint8_t uOffset, uint8_t vOffset, const uint8_t* mask, uint16_t level) {
-  const auto other = static_cast<uint16_t>(255 - level);
-  const Vec mFirst = simd::Multiplier(level, level, level, level);
-  const Vec mSecond = simd::Multiplier(other, other, other, other);
-  const MapWords words(uOffset, vOffset);
-  for (int32_t i = 0; i < FramePixels; i += N) {
-    simd::Store(first + i,
-                simd::ScaleBytesSum(simd::Load(first + i), mFirst,
-                                    MaskedTexels(map, texture, words, mask, i), mSecond));
   }
 }
 

@@ -97,23 +97,26 @@ inline void AddGreyPlain(uint32_t* d, uint32_t grey, int32_t count) {
   }
 }
 
+// Both bytes of a 16-bit half of a pixel times m / 256, multiplied apart: 16-bit products
+// (m is a byte, so the compiler knows they fit), which it has vector instructions for
+// where it has none for 32-bit ones.
+inline uint16_t TimesHalf(uint32_t half, uint8_t m) {
+  return static_cast<uint16_t>(((half & 0xFF) * m >> 8) | ((half >> 8) * m & 0xFF00));
+}
+
 // The plain path of MaskFrame over count pixels, written so that the compiler vectorises
 // it for whatever instruction set the file that includes it is built for. The mask is a
 // separate array: saying so (restrict) lets the loop vectorise, where a byte pointer could
 // alias the frame.
 inline void MaskPixelsPlain(uint32_t* __restrict frame, const uint8_t* __restrict mask,
                             int32_t count) {
-  // Each 16-bit half of a pixel, its low and high byte multiplied apart: 16-bit products,
-  // which the compiler has instructions for where it has none for 32-bit ones. The half
-  // with blue lies first in memory on little-endian processors; the top byte is cleared.
+  // Half by half; the half with blue lies first in memory on little-endian processors,
+  // and the top byte is cleared.
   constexpr int low = std::endian::native == std::endian::little ? 0 : 1, high = 1 - low;
   auto* __restrict halves = reinterpret_cast<uint16_t*>(frame);
-  const auto times = [](uint32_t half, uint32_t m) {
-    return static_cast<uint16_t>(((half & 0xFF) * m >> 8) | ((half >> 8) * m & 0xFF00));
-  };
   for (int32_t i = 0; i < count; ++i) {
-    halves[2 * i + low] = times(halves[2 * i + low], mask[i]);
-    halves[2 * i + high] = times(halves[2 * i + high] & 0xFF, mask[i]);
+    halves[2 * i + low] = TimesHalf(halves[2 * i + low], mask[i]);
+    halves[2 * i + high] = TimesHalf(halves[2 * i + high] & 0xFF, mask[i]);
   }
 }
 
@@ -123,14 +126,13 @@ inline void MaskFramePlain(uint32_t* frame, const uint8_t* mask) {
 
 // The plain cross-fade of levels 0..255 over count pixels: each byte of first times
 // level / 256 plus that of second times (255 - level) / 256, each rounded down on its
-// own, so no sum passes 254. A loop over bytes, which the compiler vectorises with 16-bit
-// products.
+// own, so no sum passes 254. Half by half, as the mask, all halves alike.
 inline void CrossFadePlain(uint32_t* first, const uint32_t* second, uint32_t level, int32_t count) {
-  auto* __restrict a = reinterpret_cast<uint8_t*>(first);
-  const auto* __restrict b = reinterpret_cast<const uint8_t*>(second);
-  const uint32_t other = 255 - level;
-  for (int32_t i = 0; i < count * 4; ++i)
-    a[i] = static_cast<uint8_t>((a[i] * level >> 8) + (b[i] * other >> 8));
+  auto* __restrict a = reinterpret_cast<uint16_t*>(first);
+  const auto* __restrict b = reinterpret_cast<const uint16_t*>(second);
+  const auto l = static_cast<uint8_t>(level), other = static_cast<uint8_t>(255 - level);
+  for (int32_t i = 0; i < count * 2; ++i)
+    a[i] = static_cast<uint16_t>(TimesHalf(a[i], l) + TimesHalf(b[i], other));
 }
 
 // The texture lookup without vector instructions, four map entries at a time. Texels are
