@@ -139,9 +139,19 @@ void CrossFadeLookupV(uint32_t* first, const uint16_t* map, const uint32_t* text
 }
 #endif
 
+// Blue and red in one product of 16-bit lanes, green in another: the mask byte << 8 as the
+// multiplier leaves floor(channel x mask / 256) in the high half. The top byte is cleared.
 void CopyMaskedV(uint32_t* frame, const uint32_t* picture, const uint8_t* mask) {
-  for (int32_t i = 0; i < FramePixels; i += N) {
-    simd::Store(frame + i, MaskVec(simd::Load(picture + i), mask + i));
+  const Vec blueRed = simd::Splat32(0x00FF00FF), green = simd::Splat32(0x0000FF00);
+  for (int32_t i = 0; i < FramePixels; i += 4 * N) {
+    Vec words[4];
+    simd::MaskWords(mask + i, words);
+    for (int k = 0; k < 4; ++k) {
+      const Vec p = simd::Load(picture + i + k * N);
+      const Vec br = simd::MulHighU16(simd::And(p, blueRed), words[k]);
+      const Vec g = simd::And(simd::MulHighU16(simd::And(p, green), words[k]), green);
+      simd::Store(frame + i + k * N, simd::Or(br, g));
+    }
   }
 }
 

@@ -222,10 +222,25 @@ inline bool LevelIsExact(int32_t level) {
   return level >= 0 && level <= 256;
 }
 
-// MaskFramePlain's multiply of a copy of picture, into frame.
+// 16-bit halves of pixels, read and written through a type that may alias them.
+using PixelHalf = uint16_t __attribute__((__may_alias__));
+
+// MaskFramePlain's multiply of a copy of picture, into frame, on the 16-bit halves of each
+// pixel (green and blue; the top byte and red): the compiler vectorises their 8-bit
+// products in 16-bit lanes, where 32-bit products cost several instructions each on SSE2.
+// The top byte is cleared.
 inline void CopyMaskedPlain(uint32_t* __restrict frame, const uint32_t* __restrict picture,
                             const uint8_t* __restrict mask) {
-  for (int32_t i = 0; i < FramePixels; ++i) frame[i] = ScaleColour(picture[i], mask[i]);
+  constexpr int greenBlue = std::endian::native == std::endian::little ? 0 : 1;
+  constexpr int red = 1 - greenBlue;
+  const auto* s = reinterpret_cast<const PixelHalf*>(picture);
+  auto* d = reinterpret_cast<PixelHalf*>(frame);
+  for (int32_t i = 0; i < FramePixels; ++i) {
+    const uint32_t m = mask[i], low = s[2 * i + greenBlue], high = s[2 * i + red];
+    d[2 * i + greenBlue] =
+        static_cast<uint16_t>(((low & 0xFF) * m >> 8) | ((low >> 8) * m & 0xFF00));
+    d[2 * i + red] = static_cast<uint16_t>((high & 0xFF) * m >> 8);
+  }
 }
 
 // The plain blur of the kernels' blurBytes: per row the column sums of three rows, then

@@ -148,6 +148,21 @@ inline Vec SubSaturateU16(Vec a, Vec b) {
 inline Vec ShiftRight16(Vec v, int n) {
   return _mm256_srli_epi16(v, n);
 }
+// The high halves of the 16-bit products.
+inline Vec MulHighU16(Vec a, Vec b) {
+  return _mm256_mulhi_epu16(a, b);
+}
+// The mask bytes of 4 x VecPixels pixels, each as byte << 8 in both 16-bit halves of its
+// pixel's lane; words[k] holds those of pixels k x VecPixels onward. The dwords are put in
+// the order that the in-lane unpacks undo.
+inline void MaskWords(const uint8_t* m, Vec words[4]) {
+  const Vec v = _mm256_permutevar8x32_epi32(Load(m), _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
+  const Vec low = _mm256_unpacklo_epi8(Zero(), v), high = _mm256_unpackhi_epi8(Zero(), v);
+  words[0] = _mm256_unpacklo_epi16(low, low);
+  words[1] = _mm256_unpackhi_epi16(low, low);
+  words[2] = _mm256_unpacklo_epi16(high, high);
+  words[3] = _mm256_unpackhi_epi16(high, high);
+}
 
 #elif ORVIK_SIMD_SSE2
 using Vec = __m128i;
@@ -251,6 +266,17 @@ inline Vec SubSaturateU16(Vec a, Vec b) {
 }
 inline Vec ShiftRight16(Vec v, int n) {
   return _mm_srli_epi16(v, n);
+}
+inline Vec MulHighU16(Vec a, Vec b) {
+  return _mm_mulhi_epu16(a, b);
+}
+inline void MaskWords(const uint8_t* m, Vec words[4]) {
+  const Vec v = Load(m);
+  const Vec low = _mm_unpacklo_epi8(Zero(), v), high = _mm_unpackhi_epi8(Zero(), v);
+  words[0] = _mm_unpacklo_epi16(low, low);
+  words[1] = _mm_unpackhi_epi16(low, low);
+  words[2] = _mm_unpacklo_epi16(high, high);
+  words[3] = _mm_unpackhi_epi16(high, high);
 }
 
 #else  // NEON
@@ -359,6 +385,21 @@ inline Vec SubSaturateU16(Vec a, Vec b) {
 }
 inline Vec ShiftRight16(Vec v, int n) {
   return vreinterpretq_u8_u16(vshlq_u16(U16(v), vdupq_n_s16(static_cast<int16_t>(-n))));
+}
+inline Vec MulHighU16(Vec a, Vec b) {
+  const uint32x4_t low = vmull_u16(vget_low_u16(U16(a)), vget_low_u16(U16(b)));
+  const uint32x4_t high = vmull_u16(vget_high_u16(U16(a)), vget_high_u16(U16(b)));
+  return vreinterpretq_u8_u16(vcombine_u16(vshrn_n_u32(low, 16), vshrn_n_u32(high, 16)));
+}
+inline void MaskWords(const uint8_t* m, Vec words[4]) {
+  const uint8x16_t v = vld1q_u8(m);
+  const uint16x8_t low = vshlq_n_u16(vmovl_u8(vget_low_u8(v)), 8);
+  const uint16x8_t high = vshlq_n_u16(vmovl_u8(vget_high_u8(v)), 8);
+  const uint16x8x2_t lowPairs = vzipq_u16(low, low), highPairs = vzipq_u16(high, high);
+  words[0] = vreinterpretq_u8_u16(lowPairs.val[0]);
+  words[1] = vreinterpretq_u8_u16(lowPairs.val[1]);
+  words[2] = vreinterpretq_u8_u16(highPairs.val[0]);
+  words[3] = vreinterpretq_u8_u16(highPairs.val[1]);
 }
 #endif
 
