@@ -33,7 +33,27 @@ void CopyBytes(uint8_t* target, const uint8_t* source, int32_t length) {
   std::memcpy(target + length - 16, source + length - 16, 16);
 }
 
+// Four bytes each plus the same b, limited to 255: the low seven bits of each byte add
+// without reaching the next byte, and the top bit and the overflow follow from them.
+uint32_t AddSaturateBytes(uint32_t a, uint32_t bs) {
+  const uint32_t low = (a & 0x7F7F7F7F) + (bs & 0x7F7F7F7F);
+  const uint32_t overflow = ((a & bs) | ((a ^ bs) & low)) & 0x80808080;
+  return (low ^ ((a ^ bs) & 0x80808080)) | ((overflow >> 7) * 0xFF);
+}
+
+// Nearly every block lies wholly inside the frame and takes four rows of four bytes at
+// once; the rest are clipped.
 void GlowBlock(uint8_t* trail, int32_t x, int32_t y, uint8_t b) {
+  if (x >= 0 && x <= W - 4 && y >= 0 && y <= H - 4) {
+    uint8_t* p = trail + y * W + x;
+    for (int32_t row = 0; row < 4; ++row, p += W) {
+      uint32_t four;
+      std::memcpy(&four, p, 4);
+      four = AddSaturateBytes(four, b * 0x01010101u);
+      std::memcpy(p, &four, 4);
+    }
+    return;
+  }
   const int32_t left = std::max(x, 0), right = std::min(x + 4, W);
   const int32_t top = std::max(y, 0), bottom = std::min(y + 4, H);
   for (int32_t row = top; row < bottom; ++row) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -92,6 +93,16 @@ TEST_F(PartSixFixture, GlowLinesAreChainsOfFourByFourBlocks) {
   EXPECT_EQ(state->trail[15 * W + 15], 100);
   EXPECT_EQ(state->trail[16 * W + 16], 0);
   EXPECT_EQ(state->trail[13 * W + 10], 100);
+  // One block, adding to bytes on both sides of each bit that carries, saturating alike.
+  const uint8_t before[4] = {0, 127, 128, 254};
+  for (uint8_t b : {1, 127, 128, 255}) {
+    for (int32_t k = 0; k < 16; ++k) state->trail[(40 + k / 4) * W + 40 + k % 4] = before[k % 4];
+    veyrun::GlowLine(state->trail, 40, 40, 40, 40, b);
+    for (int32_t k = 0; k < 16; ++k) {
+      EXPECT_EQ(state->trail[(40 + k / 4) * W + 40 + k % 4], std::min(before[k % 4] + b, 255))
+          << int(b) << " on " << int(before[k % 4]);
+    }
+  }
   // Blocks at the frame's edges are clipped.
   veyrun::GlowLine(state->trail, 318, 198, 318, 199, 1);
   EXPECT_EQ(state->trail[199 * W + 319], 2);
