@@ -33,16 +33,34 @@ void BrightenFrameV(uint32_t* frame, uint32_t grey) {
   }
 }
 
-// Each byte of VecPixels pixels times its pixel's mask byte / 256; the top byte is
-// cleared, as the scalar path's two masked products leave it.
+// Each byte of VecPixels pixels times its pixel's mask byte / 256, the top byte cleared
+// as the scalar path's two masked products leave it: blue and red in one product of
+// 16-bit lanes and green in another, with the mask byte << 8 as the multiplier (words,
+// from MaskWord or MaskWords), which leaves floor(channel x mask / 256) in the high half.
+inline Vec MaskHalves(Vec pixels, Vec words) {
+  const Vec green = simd::Splat32(0x0000FF00);
+  const Vec blueRed = simd::MulHighU16(simd::And(pixels, simd::Splat32(0x00FF00FF)), words);
+  return simd::Or(blueRed, simd::And(simd::MulHighU16(simd::And(pixels, green), words), green));
+}
+
 inline Vec MaskVec(Vec pixels, const uint8_t* mask) {
-  return simd::MaskPixels(pixels, mask);
+  return MaskHalves(pixels, simd::MaskWord(mask));
+}
+
+// frame = picture masked; picture may be frame itself. The mask's bytes are widened four
+// Vecs' worth at a time, which costs less than one Vec's at a time.
+void MaskPixelsV(uint32_t* frame, const uint32_t* picture, const uint8_t* mask) {
+  for (int32_t i = 0; i < FramePixels; i += 4 * N) {
+    Vec words[4];
+    simd::MaskWords(mask + i, words);
+    for (int k = 0; k < 4; ++k) {
+      simd::Store(frame + i + k * N, MaskHalves(simd::Load(picture + i + k * N), words[k]));
+    }
+  }
 }
 
 void MaskFrameV(uint32_t* frame, const uint8_t* mask) {
-  for (int32_t i = 0; i < FramePixels; i += N) {
-    simd::Store(frame + i, MaskVec(simd::Load(frame + i), mask + i));
-  }
+  MaskPixelsV(frame, frame, mask);
 }
 
 // Each side rounds down on its own, as the two tables do; the sum stays below 255.
@@ -138,22 +156,6 @@ void CrossFadeLookupV(uint32_t* first, const uint16_t* map, const uint32_t* text
   }
 }
 #endif
-
-// Blue and red in one product of 16-bit lanes, green in another: the mask byte << 8 as the
-// multiplier leaves floor(channel x mask / 256) in the high half. The top byte is cleared.
-void CopyMaskedV(uint32_t* frame, const uint32_t* picture, const uint8_t* mask) {
-  const Vec blueRed = simd::Splat32(0x00FF00FF), green = simd::Splat32(0x0000FF00);
-  for (int32_t i = 0; i < FramePixels; i += 4 * N) {
-    Vec words[4];
-    simd::MaskWords(mask + i, words);
-    for (int k = 0; k < 4; ++k) {
-      const Vec p = simd::Load(picture + i + k * N);
-      const Vec br = simd::MulHighU16(simd::And(p, blueRed), words[k]);
-      const Vec g = simd::And(simd::MulHighU16(simd::And(p, green), words[k]), green);
-      simd::Store(frame + i + k * N, simd::Or(br, g));
-    }
-  }
-}
 
 // One strip of a Vec's width of columns at a time, down the rows: each row's sums of three
 // neighbouring bytes, in 16-bit lanes, are made once and serve the rows above and below it.
@@ -521,7 +523,7 @@ constexpr VectorKernels Kernels = {
     TextureLookupPlain,
 #endif
     TextureLookupMaskedV,
-    CopyMaskedV,
+    MaskPixelsV,
     BlurBytesV,
     CrossFadeLookupV,
     AddAreaV,

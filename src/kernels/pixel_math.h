@@ -222,24 +222,15 @@ inline bool LevelIsExact(int32_t level) {
   return level >= 0 && level <= 256;
 }
 
-// 16-bit halves of pixels, read and written through a type that may alias them.
-using PixelHalf = uint16_t __attribute__((__may_alias__));
-
-// MaskFramePlain's multiply of a copy of picture, into frame, on the 16-bit halves of each
-// pixel (green and blue; the top byte and red): the compiler vectorises their 8-bit
-// products in 16-bit lanes, where 32-bit products cost several instructions each on SSE2.
-// The top byte is cleared.
+// MaskPixelsPlain's multiply of a copy of picture, into frame, in one pass.
 inline void CopyMaskedPlain(uint32_t* __restrict frame, const uint32_t* __restrict picture,
                             const uint8_t* __restrict mask) {
-  constexpr int greenBlue = std::endian::native == std::endian::little ? 0 : 1;
-  constexpr int red = 1 - greenBlue;
-  const auto* s = reinterpret_cast<const PixelHalf*>(picture);
-  auto* d = reinterpret_cast<PixelHalf*>(frame);
+  constexpr int low = std::endian::native == std::endian::little ? 0 : 1, high = 1 - low;
+  auto* __restrict out = reinterpret_cast<uint16_t*>(frame);
+  const auto* __restrict in = reinterpret_cast<const uint16_t*>(picture);
   for (int32_t i = 0; i < FramePixels; ++i) {
-    const uint32_t m = mask[i], low = s[2 * i + greenBlue], high = s[2 * i + red];
-    d[2 * i + greenBlue] =
-        static_cast<uint16_t>(((low & 0xFF) * m >> 8) | ((low >> 8) * m & 0xFF00));
-    d[2 * i + red] = static_cast<uint16_t>((high & 0xFF) * m >> 8);
+    out[2 * i + low] = TimesHalf(in[2 * i + low], mask[i]);
+    out[2 * i + high] = TimesHalf(in[2 * i + high] & 0xFF, mask[i]);
   }
 }
 

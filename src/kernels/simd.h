@@ -88,20 +88,29 @@ inline Vec ScaleBytesSum(Vec a, Vec ma, Vec b, Vec mb) {
                                     _mm256_mulhi_epu16(_mm256_unpackhi_epi8(Zero(), b), mb));
   return _mm256_packus_epi16(low, high);
 }
-// Each byte of VecPixels pixels times its pixel's mask byte / 256, the top byte cleared:
-// the mask bytes spread over their pixels' four bytes by two byte shuffles.
-inline Vec MaskPixels(Vec pixels, const uint8_t* m) {
+// The mask bytes of VecPixels pixels, each as byte << 8 in both 16-bit halves of its
+// pixel's lane (see MaskHalves in kernel_bodies.h), by one byte shuffle.
+inline Vec MaskWord(const uint8_t* m) {
   int64_t bytes;
   std::memcpy(&bytes, m, 8);
-  const Vec v = _mm256_set1_epi64x(bytes);
   const char z = -128;  // selects a zero byte
-  const Vec low =
-      _mm256_shuffle_epi8(v, _mm256_setr_epi8(0, z, 0, z, 0, z, 0, z, 1, z, 1, z, 1, z, 1, z,  //
-                                              4, z, 4, z, 4, z, 4, z, 5, z, 5, z, 5, z, 5, z));
-  const Vec high =
-      _mm256_shuffle_epi8(v, _mm256_setr_epi8(2, z, 2, z, 2, z, 2, z, 3, z, 3, z, 3, z, 3, z,  //
-                                              6, z, 6, z, 6, z, 6, z, 7, z, 7, z, 7, z, 7, z));
-  return ScaleBytes(And(pixels, Splat32(0x00FFFFFF)), low, high);
+  return _mm256_shuffle_epi8(_mm256_set1_epi64x(bytes),
+                             _mm256_setr_epi8(z, 0, z, 0, z, 1, z, 1, z, 2, z, 2, z, 3, z, 3,  //
+                                              z, 4, z, 4, z, 5, z, 5, z, 6, z, 6, z, 7, z, 7));
+}
+// The same for 4 x VecPixels pixels, words[k] for pixels k x VecPixels onward, from one
+// load: the dwords are put in the order that the in-lane unpacks undo.
+inline void MaskWords(const uint8_t* m, Vec words[4]) {
+  const Vec v = _mm256_permutevar8x32_epi32(Load(m), _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
+  const Vec low = _mm256_unpacklo_epi8(Zero(), v), high = _mm256_unpackhi_epi8(Zero(), v);
+  words[0] = _mm256_unpacklo_epi16(low, low);
+  words[1] = _mm256_unpackhi_epi16(low, low);
+  words[2] = _mm256_unpacklo_epi16(high, high);
+  words[3] = _mm256_unpackhi_epi16(high, high);
+}
+// The high halves of the 16-bit products.
+inline Vec MulHighU16(Vec a, Vec b) {
+  return _mm256_mulhi_epu16(a, b);
 }
 // Four vectors of 32-bit lanes holding 16-bit values, narrowed in pixel order.
 inline Vec Narrow32To16(Vec a, Vec b) {
@@ -147,21 +156,6 @@ inline Vec SubSaturateU16(Vec a, Vec b) {
 }
 inline Vec ShiftRight16(Vec v, int n) {
   return _mm256_srli_epi16(v, n);
-}
-// The high halves of the 16-bit products.
-inline Vec MulHighU16(Vec a, Vec b) {
-  return _mm256_mulhi_epu16(a, b);
-}
-// The mask bytes of 4 x VecPixels pixels, each as byte << 8 in both 16-bit halves of its
-// pixel's lane; words[k] holds those of pixels k x VecPixels onward. The dwords are put in
-// the order that the in-lane unpacks undo.
-inline void MaskWords(const uint8_t* m, Vec words[4]) {
-  const Vec v = _mm256_permutevar8x32_epi32(Load(m), _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
-  const Vec low = _mm256_unpacklo_epi8(Zero(), v), high = _mm256_unpackhi_epi8(Zero(), v);
-  words[0] = _mm256_unpacklo_epi16(low, low);
-  words[1] = _mm256_unpackhi_epi16(low, low);
-  words[2] = _mm256_unpacklo_epi16(high, high);
-  words[3] = _mm256_unpackhi_epi16(high, high);
 }
 
 #elif ORVIK_SIMD_SSE2
@@ -216,19 +210,22 @@ inline Vec ScaleBytesSum(Vec a, Vec ma, Vec b, Vec mb) {
                                  _mm_mulhi_epu16(_mm_unpackhi_epi8(Zero(), b), mb));
   return _mm_packus_epi16(low, high);
 }
-// Without a byte shuffle, spreading the mask bytes costs more than the products: the mask
-// byte goes to both 16-bit halves of its pixel, whose low and high bytes are multiplied
-// apart (no product passes 16 bits).
-inline Vec MaskPixels(Vec pixels, const uint8_t* m) {
+inline Vec MaskWord(const uint8_t* m) {
   int32_t word;
   std::memcpy(&word, m, 4);
-  Vec v = _mm_unpacklo_epi8(_mm_cvtsi32_si128(word), Zero());
-  v = _mm_unpacklo_epi16(v, v);
-  const Vec low =
-      _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(pixels, _mm_set1_epi16(0x00FF)), v), 8);
-  const Vec high =
-      _mm_mullo_epi16(_mm_srli_epi16(_mm_and_si128(pixels, Splat32(0x00FFFFFF)), 8), v);
-  return _mm_or_si128(low, _mm_and_si128(high, _mm_set1_epi16(-256)));
+  const Vec v = _mm_unpacklo_epi8(Zero(), _mm_cvtsi32_si128(word));
+  return _mm_unpacklo_epi16(v, v);
+}
+inline void MaskWords(const uint8_t* m, Vec words[4]) {
+  const Vec v = Load(m);
+  const Vec low = _mm_unpacklo_epi8(Zero(), v), high = _mm_unpackhi_epi8(Zero(), v);
+  words[0] = _mm_unpacklo_epi16(low, low);
+  words[1] = _mm_unpackhi_epi16(low, low);
+  words[2] = _mm_unpacklo_epi16(high, high);
+  words[3] = _mm_unpackhi_epi16(high, high);
+}
+inline Vec MulHighU16(Vec a, Vec b) {
+  return _mm_mulhi_epu16(a, b);
 }
 inline Vec Narrow32To16(Vec a, Vec b) {
   const Vec signedA = _mm_srai_epi32(_mm_slli_epi32(a, 16), 16);
@@ -266,17 +263,6 @@ inline Vec SubSaturateU16(Vec a, Vec b) {
 }
 inline Vec ShiftRight16(Vec v, int n) {
   return _mm_srli_epi16(v, n);
-}
-inline Vec MulHighU16(Vec a, Vec b) {
-  return _mm_mulhi_epu16(a, b);
-}
-inline void MaskWords(const uint8_t* m, Vec words[4]) {
-  const Vec v = Load(m);
-  const Vec low = _mm_unpacklo_epi8(Zero(), v), high = _mm_unpackhi_epi8(Zero(), v);
-  words[0] = _mm_unpacklo_epi16(low, low);
-  words[1] = _mm_unpackhi_epi16(low, low);
-  words[2] = _mm_unpacklo_epi16(high, high);
-  words[3] = _mm_unpackhi_epi16(high, high);
 }
 
 #else  // NEON
@@ -340,15 +326,28 @@ inline Vec ScaleBytesSum(Vec a, Vec ma, Vec b, Vec mb) {
   const uint16x8_t high = vaddq_u16(ScaleHalf(vget_high_u8(a), ma), ScaleHalf(vget_high_u8(b), mb));
   return vcombine_u8(vqmovn_u16(low), vqmovn_u16(high));
 }
-inline Vec MaskPixels(Vec pixels, const uint8_t* m) {
+inline Vec MaskWord(const uint8_t* m) {
   // Index 255 is out of range for the table lookup and gives a zero byte.
-  static const uint8_t kLow[16] = {0, 255, 0, 255, 0, 255, 0, 255, 1, 255, 1, 255, 1, 255, 1, 255};
-  static const uint8_t kHigh[16] = {2, 255, 2, 255, 2, 255, 2, 255, 3, 255, 3, 255, 3, 255, 3, 255};
+  static const uint8_t kSpread[16] = {255, 0, 255, 0, 255, 1, 255, 1,
+                                      255, 2, 255, 2, 255, 3, 255, 3};
   uint32_t word;
   std::memcpy(&word, m, 4);
-  const Vec v = vreinterpretq_u8_u32(vdupq_n_u32(word));
-  return ScaleBytes(And(pixels, Splat32(0x00FFFFFF)), vqtbl1q_u8(v, vld1q_u8(kLow)),
-                    vqtbl1q_u8(v, vld1q_u8(kHigh)));
+  return vqtbl1q_u8(vreinterpretq_u8_u32(vdupq_n_u32(word)), vld1q_u8(kSpread));
+}
+inline void MaskWords(const uint8_t* m, Vec words[4]) {
+  const uint8x16_t v = vld1q_u8(m);
+  const uint16x8_t low = vshlq_n_u16(vmovl_u8(vget_low_u8(v)), 8);
+  const uint16x8_t high = vshlq_n_u16(vmovl_u8(vget_high_u8(v)), 8);
+  const uint16x8x2_t lowPairs = vzipq_u16(low, low), highPairs = vzipq_u16(high, high);
+  words[0] = vreinterpretq_u8_u16(lowPairs.val[0]);
+  words[1] = vreinterpretq_u8_u16(lowPairs.val[1]);
+  words[2] = vreinterpretq_u8_u16(highPairs.val[0]);
+  words[3] = vreinterpretq_u8_u16(highPairs.val[1]);
+}
+inline Vec MulHighU16(Vec a, Vec b) {
+  const uint32x4_t low = vmull_u16(vget_low_u16(U16(a)), vget_low_u16(U16(b)));
+  const uint32x4_t high = vmull_u16(vget_high_u16(U16(a)), vget_high_u16(U16(b)));
+  return vreinterpretq_u8_u16(vcombine_u16(vshrn_n_u32(low, 16), vshrn_n_u32(high, 16)));
 }
 inline Vec Narrow32To16(Vec a, Vec b) {
   return vreinterpretq_u8_u16(vcombine_u16(vmovn_u32(U32(a)), vmovn_u32(U32(b))));
@@ -385,21 +384,6 @@ inline Vec SubSaturateU16(Vec a, Vec b) {
 }
 inline Vec ShiftRight16(Vec v, int n) {
   return vreinterpretq_u8_u16(vshlq_u16(U16(v), vdupq_n_s16(static_cast<int16_t>(-n))));
-}
-inline Vec MulHighU16(Vec a, Vec b) {
-  const uint32x4_t low = vmull_u16(vget_low_u16(U16(a)), vget_low_u16(U16(b)));
-  const uint32x4_t high = vmull_u16(vget_high_u16(U16(a)), vget_high_u16(U16(b)));
-  return vreinterpretq_u8_u16(vcombine_u16(vshrn_n_u32(low, 16), vshrn_n_u32(high, 16)));
-}
-inline void MaskWords(const uint8_t* m, Vec words[4]) {
-  const uint8x16_t v = vld1q_u8(m);
-  const uint16x8_t low = vshlq_n_u16(vmovl_u8(vget_low_u8(v)), 8);
-  const uint16x8_t high = vshlq_n_u16(vmovl_u8(vget_high_u8(v)), 8);
-  const uint16x8x2_t lowPairs = vzipq_u16(low, low), highPairs = vzipq_u16(high, high);
-  words[0] = vreinterpretq_u8_u16(lowPairs.val[0]);
-  words[1] = vreinterpretq_u8_u16(lowPairs.val[1]);
-  words[2] = vreinterpretq_u8_u16(highPairs.val[0]);
-  words[3] = vreinterpretq_u8_u16(highPairs.val[1]);
 }
 #endif
 
