@@ -234,6 +234,25 @@ void DrawAddLine(benchmark::State& state) {
 }
 BENCHMARK(DrawAddLine);
 
+// The edges of a small mesh: 250 lines of up to 12 pixels in every direction.
+void DrawAddLineShort(benchmark::State& state) {
+  static const std::vector<int32_t> ends = [] {
+    std::mt19937 random(7);
+    std::vector<int32_t> e;
+    for (int i = 0; i < 250; ++i) {
+      const int32_t x = 20 + random() % 280, y = 20 + random() % 160;
+      e.insert(e.end(), {x, y, x + int32_t(random() % 25) - 12, y + int32_t(random() % 25) - 12});
+    }
+    return e;
+  }();
+  for (auto _ : state) {
+    for (size_t i = 0; i < ends.size(); i += 4)
+      orvik::DrawAddLine(frames().first.data(), ends[i], ends[i + 1], ends[i + 2], ends[i + 3]);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(DrawAddLineShort);
+
 // The sprite sizes the parts draw.
 void SpriteArgs(benchmark::internal::Benchmark* b) {
   b->ArgNames({"w", "h"});

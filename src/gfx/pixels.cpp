@@ -4,23 +4,9 @@
 #include "base/base.h"
 #include "gfx/gfx.h"
 #include "kernels/pixel_math.h"
+#include "kernels/vector_kernels.h"
 
 namespace orvik {
-namespace {
-
-constexpr uint32_t LineColour = 0x0F0F0F;
-
-void AddLineColour(uint32_t& p) {
-  p = (p & 0xFF000000) | AddSaturate(p, LineColour);
-}
-
-// A stepped position across the line truncates to a pixel of the frame exactly when it
-// lies above -1 and below the frame's size, so no integer conversion can overflow.
-bool Covers(double position, int32_t size) {
-  return position > -1.0 && position < size;
-}
-
-}  // namespace
 
 void PutPixel(uint32_t* frame, int32_t x, int32_t y, uint32_t colour) {
   if (static_cast<uint32_t>(x) < FrameWidth && static_cast<uint32_t>(y) < FrameHeight) {
@@ -41,41 +27,41 @@ void DrawAddLine(uint32_t* frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2
   };
   if (!inRange(x1, y1) && !inRange(x2, y2)) return;
 
-  // Infinite slopes and 0/0 are wanted: they send the line down the other branch.
-  const double dx = static_cast<double>(x2) - x1;
-  const double dy = static_cast<double>(y2) - y1;
-  const double sx = dx / dy;
-  const double sy = dy / dx;
+  // Steeper than 45 degrees, where dx / dy lies strictly between -1 and 1, the line steps
+  // along y and moves across by sx = dx / dy; otherwise along x by sy = dy / dx: one
+  // division, and never by zero, as a line of no length draws nothing. Walking backwards,
+  // x1 - j * sx is x1 + j * -sx to the last bit, so one walk serves all four directions:
+  // step k puts the line at trunc(minor0 + k * slope) across.
+  const int64_t dx = int64_t{x2} - x1, dy = int64_t{y2} - y1;
+  if (dx == 0 && dy == 0) return;
+  const bool steep = (dx < 0 ? -dx : dx) < (dy < 0 ? -dy : dy);
+  const int64_t along = steep ? dy : dx, steps = along < 0 ? -along : along;
+  const int64_t direction = along < 0 ? -1 : 1;
+  const int64_t major0 = steep ? y1 : x1, majorSize = steep ? FrameHeight : FrameWidth;
+  const double slope = static_cast<double>(steep ? dx : dy) / static_cast<double>(along) *
+                       static_cast<double>(direction);
 
   // The stepped coordinate moves by one per step, so steps before the frame are skipped
   // and the walk stops once it has left the frame for good: a far end costs nothing.
-  const int64_t rows = int64_t{y2} - y1, columns = int64_t{x2} - x1;
-  if (sx > -1 && sx < 1) {
-    if (y1 < y2) {
-      const int64_t end = std::min(rows, int64_t{FrameHeight} - y1);
-      for (int64_t i = y1 < 0 ? -int64_t{y1} : 0; i < end; ++i) {
-        const double x = i * sx + x1;
-        if (Covers(x, FrameWidth)) AddLineColour(frame[(y1 + i) * FrameWidth + int32_t(x)]);
-      }
-    } else if (y1 > y2) {
-      const int64_t end = std::min(-rows, int64_t{y1} + 1);
-      for (int64_t j = y1 >= FrameHeight ? y1 - FrameHeight + 1 : 0; j < end; ++j) {
-        const double x = x1 - j * sx;
-        if (Covers(x, FrameWidth)) AddLineColour(frame[(y1 - j) * FrameWidth + int32_t(x)]);
-      }
-    }
-  } else if (x1 < x2) {
-    const int64_t end = std::min(columns, int64_t{FrameWidth} - x1);
-    for (int64_t i = x1 < 0 ? -int64_t{x1} : 0; i < end; ++i) {
-      const double y = i * sy + y1;
-      if (Covers(y, FrameHeight)) AddLineColour(frame[int32_t(y) * FrameWidth + x1 + i]);
-    }
-  } else if (x1 > x2) {
-    const int64_t end = std::min(-columns, int64_t{x1} + 1);
-    for (int64_t j = x1 >= FrameWidth ? x1 - FrameWidth + 1 : 0; j < end; ++j) {
-      const double y = y1 - j * sy;
-      if (Covers(y, FrameHeight)) AddLineColour(frame[int32_t(y) * FrameWidth + x1 - j]);
-    }
+  const int64_t first =
+      direction > 0 ? std::max<int64_t>(0, -major0) : std::max<int64_t>(0, major0 - majorSize + 1);
+  const int64_t end = std::min(steps, direction > 0 ? majorSize - major0 : major0 + 1);
+  if (first >= end) return;
+
+  const int64_t majorStride = steep ? FrameWidth : 1;
+  const LineSteps line = {frame,
+                          first,
+                          end,
+                          (major0 + direction * first) * majorStride,
+                          direction * majorStride,
+                          slope,
+                          steep ? x1 : y1,
+                          steep ? FrameWidth : FrameHeight,
+                          steep ? 1 : FrameWidth};
+  if (const VectorKernels* vector = Vector()) {
+    vector->addLineSteps(line);
+  } else {
+    AddLineStepsPlain(line);
   }
 }
 

@@ -349,6 +349,11 @@ void AddRotatedRunV(uint32_t* d, const uint32_t* pixels, int32_t spriteWidth, ui
   }
 }
 
+// One pixel at a time, each added in the vector unit.
+void AddLineStepsV(const LineSteps& line) {
+  WalkLine(line, [](uint32_t p) { return simd::AddSaturatePixel(p, LineColour); });
+}
+
 // Each layer is read once and the row written once; grey's top byte is zero, so adding it
 // keeps the pixel's. A frame row is a whole number of vectors.
 static_assert(FrameWidth % N == 0);
@@ -532,6 +537,7 @@ constexpr VectorKernels Kernels = {
     BlendAreaV,
     AddScaledV,
     AddRotatedRunV,
+    AddLineStepsV,
     StackKeyedRowV,
     {{Convert16RowV<false, false>, Convert16RowV<false, true>},
      {Convert16RowV<true, false>, Convert16RowV<true, true>}},

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "base/base.h"
+#include "kernels/vector_kernels.h"
 
 namespace orvik {
 
@@ -215,6 +216,28 @@ inline void StackKeyedRowPlain(uint32_t* __restrict d, const uint32_t* const* la
     }
   });
   if (grey != 0) AddGreyPlain(d, grey, FrameWidth);
+}
+
+// The colour of the toolkit's additive lines.
+constexpr uint32_t LineColour = 0x0F0F0F;
+
+// Each step of the line inside the frame: the position across is formed as k * slope +
+// minor0 in double precision, and above -1 and below the frame's size it is cut toward
+// zero to a pixel, which add(pixel) replaces.
+template <class AddPixel>
+inline void WalkLine(const LineSteps& line, AddPixel add) {
+  int64_t at = line.at;
+  for (int64_t k = line.first; k < line.end; ++k, at += line.step) {
+    const double minor = static_cast<double>(k) * line.slope + line.minor0;
+    if (minor > -1.0 && minor < line.minorSize) {
+      uint32_t& p = line.frame[at + static_cast<int32_t>(minor) * line.minorStride];
+      p = add(p);
+    }
+  }
+}
+
+inline void AddLineStepsPlain(const LineSteps& line) {
+  WalkLine(line, [](uint32_t p) { return (p & 0xFF000000) | AddSaturate(p, LineColour); });
 }
 
 // The vector paths compute the tables' entries by multiplying, which is exact for these levels.

@@ -157,6 +157,11 @@ inline Vec SubSaturateU16(Vec a, Vec b) {
 inline Vec ShiftRight16(Vec v, int n) {
   return _mm256_srli_epi16(v, n);
 }
+// One pixel's bytes added with unsigned saturation.
+inline uint32_t AddSaturatePixel(uint32_t a, uint32_t b) {
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_adds_epu8(
+      _mm_cvtsi32_si128(static_cast<int32_t>(a)), _mm_cvtsi32_si128(static_cast<int32_t>(b)))));
+}
 
 #elif ORVIK_SIMD_SSE2
 using Vec = __m128i;
@@ -263,6 +268,11 @@ inline Vec SubSaturateU16(Vec a, Vec b) {
 }
 inline Vec ShiftRight16(Vec v, int n) {
   return _mm_srli_epi16(v, n);
+}
+// One pixel's bytes added with unsigned saturation.
+inline uint32_t AddSaturatePixel(uint32_t a, uint32_t b) {
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_adds_epu8(
+      _mm_cvtsi32_si128(static_cast<int32_t>(a)), _mm_cvtsi32_si128(static_cast<int32_t>(b)))));
 }
 
 #else  // NEON
@@ -384,6 +394,11 @@ inline Vec SubSaturateU16(Vec a, Vec b) {
 }
 inline Vec ShiftRight16(Vec v, int n) {
   return vreinterpretq_u8_u16(vshlq_u16(U16(v), vdupq_n_s16(static_cast<int16_t>(-n))));
+}
+inline uint32_t AddSaturatePixel(uint32_t a, uint32_t b) {
+  return vget_lane_u32(vreinterpret_u32_u8(vqadd_u8(vreinterpret_u8_u32(vdup_n_u32(a)),
+                                                    vreinterpret_u8_u32(vdup_n_u32(b)))),
+                       0);
 }
 #endif
 

@@ -22,6 +22,17 @@ struct ScaledSpan {
   int32_t level;  // -1: added as it is; 0..255: scaled after the black test
 };
 
+// The steps of an additive line within the frame's extent along it: step k, first <= k <
+// end, lies at frame offset at + (k - first) * step along the line and, where it lies
+// inside the frame, at trunc(minor0 + k * slope) across it (minorSize pixels, minorStride
+// apart).
+struct LineSteps {
+  uint32_t* frame;
+  int64_t first, end, at, step;
+  double slope;
+  int32_t minor0, minorSize, minorStride;
+};
+
 struct VectorKernels {
   // Whole 320 x 200 frames.
   void (*scaleFrame)(uint32_t* frame, uint16_t level);  // level 0..256
@@ -60,6 +71,8 @@ struct VectorKernels {
   // (pu, pv) from (u, v), 16.16; the caller keeps every sample inside the sprite.
   void (*addRotatedRun)(uint32_t* d, const uint32_t* pixels, int32_t spriteWidth, uint32_t u,
                         uint32_t v, uint32_t pu, uint32_t pv, int32_t count);
+  // Adds 0x0F0F0F with saturation at every step of the line, the top byte kept.
+  void (*addLineSteps)(const LineSteps& line);
   // One frame row of up to three keyed layer rows over backdrop, back to front (layers[0]
   // at the back), then grey added to each byte with saturation.
   void (*stackKeyedRow)(uint32_t* d, const uint32_t* const* layers, int32_t layerCount,

@@ -17,15 +17,22 @@ struct BarPlace {
 constexpr BarPlace BarPlaces[BarCount] = {
     {120, 0.5}, {123, 1.5}, {128, 1.0}, {132, 0.75}, {139, 0.5}};
 
+// Pixels of a strip over a frame row, leaving the key colour out; a loop the compiler
+// vectorises (the strip is not the frame).
+void CopyKeyed(uint32_t* __restrict row, const uint32_t* __restrict strip, int32_t count) {
+  for (int32_t x = 0; x < count; ++x) row[x] = strip[x] != orvik::KeyColour ? strip[x] : row[x];
+}
+
 void DrawBars(PartFourState& state, uint32_t* frame) {
   for (int32_t n = 0; n < BarCount; ++n) {
     state.barScroll[n] += BarPlaces[n].speed;
-    const int64_t s = static_cast<int64_t>(state.barScroll[n]);
+    // Column x shows pixel (s + x) mod 320 of the strip: its end, then its start.
+    const auto start =
+        static_cast<int32_t>(static_cast<int64_t>(state.barScroll[n]) % orvik::WorkWidth);
     const uint32_t* strip = state.bars[n].pixels;
-    for (int32_t x = 0; x < orvik::WorkWidth; ++x) {
-      const uint32_t pixel = strip[(s + x) % orvik::WorkWidth];
-      if (pixel != orvik::KeyColour) orvik::PutPixel(frame, x, BarPlaces[n].row, pixel);
-    }
+    uint32_t* row = frame + BarPlaces[n].row * orvik::WorkWidth;
+    CopyKeyed(row, strip + start, orvik::WorkWidth - start);
+    CopyKeyed(row + orvik::WorkWidth - start, strip, start);
   }
 }
 

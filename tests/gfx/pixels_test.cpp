@@ -119,6 +119,18 @@ TEST(DrawAddLine, MatchesTheFullWalkForAnyEnds) {
     orvik::DrawAddLine(frame.data(), x1, y1, x2, y2);
     ASSERT_EQ(frame, expected) << x1 << "," << y1 << " " << x2 << "," << y2;
   }
+  // Every direction and length up to 40 around one point and around a corner, where the
+  // steepness decides which way a line steps and the positions across cross zero.
+  for (const auto& [x1, y1] : {std::pair{150, 90}, std::pair{2, 1}}) {
+    for (int32_t dy = -40; dy <= 40; ++dy) {
+      for (int32_t dx = -40; dx <= 40; ++dx) {
+        std::vector<uint32_t> expected(kPixels, 0), frame(kPixels, 0);
+        ReferenceLine(expected, x1, y1, x1 + dx, y1 + dy);
+        orvik::DrawAddLine(frame.data(), x1, y1, x1 + dx, y1 + dy);
+        ASSERT_EQ(frame, expected) << x1 << "," << y1 << " by " << dx << "," << dy;
+      }
+    }
+  }
 }
 
 TEST(DrawAddLine, FarEndsReturnQuickly) {
