@@ -157,43 +157,43 @@ void CrossFadeLookupV(uint32_t* first, const uint16_t* map, const uint32_t* text
 }
 #endif
 
-// One strip of a Vec's width of columns at a time, down the rows: each row's sums of three
-// neighbouring bytes, in 16-bit lanes, are made once and serve the rows above and below it.
-// The last strip overlaps the one before and computes the same bytes again.
+// One strip of a Vec's width of columns at a time, down the rows, in 16-bit lanes: each
+// row's sums of its left and right neighbours, and of those and the byte itself, are made
+// once; a byte's eight neighbours are the three-byte sums of the rows above and below and
+// the two-byte sum of its own row. The last strip overlaps the one before and computes the
+// same bytes again.
 void BlurBytesV(uint8_t* map, const uint8_t* source, uint8_t dim) {
   constexpr int32_t B = 4 * N;  // bytes in a Vec
   struct Sums {
-    Vec low, high;
+    Vec sidesLow, sidesHigh, threeLow, threeHigh;
   };
-  const auto across = [](const uint8_t* p, Vec* centre) {
-    const Vec left = simd::Load(p - 1), right = simd::Load(p + 1);
-    *centre = simd::Load(p);
-    return Sums{simd::Add16(simd::Add16(simd::WidenLow(left), simd::WidenLow(*centre)),
-                            simd::WidenLow(right)),
-                simd::Add16(simd::Add16(simd::WidenHigh(left), simd::WidenHigh(*centre)),
-                            simd::WidenHigh(right))};
+  const auto across = [](const uint8_t* p) {
+    const Vec left = simd::Load(p - 1), centre = simd::Load(p), right = simd::Load(p + 1);
+    Sums s;
+    s.sidesLow = simd::Add16(simd::WidenLow(left), simd::WidenLow(right));
+    s.sidesHigh = simd::Add16(simd::WidenHigh(left), simd::WidenHigh(right));
+    s.threeLow = simd::Add16(s.sidesLow, simd::WidenLow(centre));
+    s.threeHigh = simd::Add16(s.sidesHigh, simd::WidenHigh(centre));
+    return s;
   };
   const Vec less = simd::Splat16(dim);
-  // At most nine bytes of 255 in a lane: the sums stay within 16 bits.
-  const auto dimmed = [less](Vec sum) {
-    return simd::SubSaturateU16(simd::ShiftRight16(sum, 3), less);
+  // At most eight bytes of 255 in a lane: the sums stay within 16 bits.
+  const auto dimmed = [less](Vec above, Vec sides, Vec below) {
+    return simd::SubSaturateU16(
+        simd::ShiftRight16(simd::Add16(simd::Add16(above, sides), below), 3), less);
   };
   for (int32_t strip = 1; strip < FrameWidth - 1; strip += B) {
     const int32_t x = strip < FrameWidth - 1 - B ? strip : FrameWidth - 1 - B;
     const uint8_t* s = source + x;
-    Vec centre, next;
-    Sums above = across(s, &centre);
-    Sums middle = across(s + FrameWidth, &centre);
+    Sums above = across(s);
+    Sums middle = across(s + FrameWidth);
     for (int32_t y = 1; y < FrameHeight - 1; ++y) {
-      const Sums below = across(s + (y + 1) * FrameWidth, &next);
-      const Vec low = simd::Sub16(simd::Add16(simd::Add16(above.low, middle.low), below.low),
-                                  simd::WidenLow(centre));
-      const Vec high = simd::Sub16(simd::Add16(simd::Add16(above.high, middle.high), below.high),
-                                   simd::WidenHigh(centre));
-      simd::Store(map + y * FrameWidth + x, simd::NarrowU16(dimmed(low), dimmed(high)));
+      const Sums below = across(s + (y + 1) * FrameWidth);
+      simd::Store(map + y * FrameWidth + x,
+                  simd::NarrowU16(dimmed(above.threeLow, middle.sidesLow, below.threeLow),
+                                  dimmed(above.threeHigh, middle.sidesHigh, below.threeHigh)));
       above = middle;
       middle = below;
-      centre = next;
     }
   }
 }
