@@ -166,6 +166,18 @@ void BlurByteMap(benchmark::State& state) {
 }
 BENCHMARK(BlurByteMap);
 
+// A byte map enlarged by 1/0.95 about a point, as the glow of the chains streams outward.
+void ResampleByteMap(benchmark::State& state) {
+  std::vector<uint8_t> enlarged(kPixels);
+  std::vector<int32_t> columns(kWidth), rows(kHeight);
+  for (int x = 0; x < kWidth; ++x) columns[x] = static_cast<int32_t>((x - 237) * 0.95 + 237.0);
+  for (int y = 0; y < kHeight; ++y) rows[y] = static_cast<int32_t>((y - 76) * 0.95 + 76.0);
+  Measure(state, [&] {
+    orvik::ResampleByteMap(enlarged.data(), frames().mask.data(), columns.data(), rows.data());
+  });
+}
+BENCHMARK(ResampleByteMap);
+
 // A masked layer of the tunnel's map mixed into a frame.
 void CrossFadeLookup(benchmark::State& state) {
   uint8_t offset = 0;

@@ -1,5 +1,5 @@
-// Byte maps: blurring one 320 x 200 map of bytes into another, and a frame multiplied by
-// one as it is copied.
+// Byte maps: blurring or resampling one 320 x 200 map of bytes into another, and a frame
+// multiplied by one as it is copied.
 #include "gfx/gfx.h"
 #include "kernels/pixel_math.h"
 #include "kernels/vector_kernels.h"
@@ -21,6 +21,15 @@ void BlurByteMap(uint8_t* map, const uint8_t* source, uint8_t dim) {
     return;
   }
   BlurBytesPlain(map, source, dim);
+}
+
+void ResampleByteMap(uint8_t* target, const uint8_t* source, const int32_t* columns,
+                     const int32_t* rows) {
+  if (const VectorKernels* vector = Vector()) {
+    vector->resampleBytes(target, source, columns, rows);
+    return;
+  }
+  ResampleBytesPlain(target, source, columns, rows);
 }
 
 }  // namespace orvik

@@ -30,6 +30,9 @@ void CopyMaskedFrame(uint32_t* frame, const uint32_t* picture, const uint8_t* ma
 // Byte maps of 320 x 200: each inner byte of map becomes the sum of its eight neighbours in
 // source shifted right by 3, less dim, at least 0; map's border is left as it is.
 void BlurByteMap(uint8_t* map, const uint8_t* source, uint8_t dim);
+// target[y][x] = source[rows[y]][columns[x]], 320 x 200; columns 0..319, rows 0..199.
+void ResampleByteMap(uint8_t* target, const uint8_t* source, const int32_t* columns,
+                     const int32_t* rows);
 
 // Pixels and lines; both clip to the frame.
 void PutPixel(uint32_t* frame, int32_t x, int32_t y, uint32_t colour);

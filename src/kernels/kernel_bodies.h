@@ -198,6 +198,43 @@ void BlurBytesV(uint8_t* map, const uint8_t* source, uint8_t dim) {
   }
 }
 
+#if ORVIK_SIMD_AVX2
+// Sixteen columns at a time by one byte shuffle of the sixteen source bytes from the first
+// column's, where those sixteen hold all the columns' sources (as in any enlargement);
+// other groups of sixteen are read byte by byte.
+void ResampleBytesV(uint8_t* target, const uint8_t* source, const int32_t* columns,
+                    const int32_t* rows) {
+  constexpr int32_t Groups = FrameWidth / 16;
+  __m128i order[Groups];
+  int32_t first[Groups];
+  bool shuffled[Groups];
+  for (int32_t g = 0; g < Groups; ++g) {
+    first[g] = columns[16 * g];
+    shuffled[g] = first[g] + 16 <= FrameWidth;
+    uint8_t offsets[16];
+    for (int32_t j = 0; j < 16; ++j) {
+      const int32_t offset = columns[16 * g + j] - first[g];
+      shuffled[g] = shuffled[g] && offset >= 0 && offset < 16;
+      offsets[j] = static_cast<uint8_t>(offset);
+    }
+    order[g] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(offsets));
+  }
+  for (int32_t y = 0; y < FrameHeight; ++y) {
+    const uint8_t* from = source + rows[y] * FrameWidth;
+    uint8_t* to = target + y * FrameWidth;
+    for (int32_t g = 0; g < Groups; ++g) {
+      if (shuffled[g]) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + first[g]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16 * g),
+                         _mm_shuffle_epi8(bytes, order[g]));
+      } else {
+        for (int32_t j = 16 * g; j < 16 * g + 16; ++j) to[j] = from[columns[j]];
+      }
+    }
+  }
+}
+#endif
+
 // ---- Sprites ----
 
 // Black (tested on raw) keeps the frame pixel; the rest add s with saturation and take
@@ -530,6 +567,11 @@ constexpr VectorKernels Kernels = {
     TextureLookupMaskedV,
     MaskPixelsV,
     BlurBytesV,
+#if ORVIK_SIMD_AVX2
+    ResampleBytesV,
+#else
+    ResampleBytesPlain,
+#endif
     CrossFadeLookupV,
     AddAreaV,
     AddAreaLevelV,

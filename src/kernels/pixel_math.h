@@ -257,6 +257,37 @@ inline void CopyMaskedPlain(uint32_t* __restrict frame, const uint32_t* __restri
   }
 }
 
+// Sixteen bytes at a time, the last sixteen ending with the stretch (copied twice where
+// they overlap); a stretch shorter than that byte by byte. Fixed-size copies compile to
+// single moves.
+inline void CopyStretch(uint8_t* target, const uint8_t* source, int32_t length) {
+  if (length < 16) {
+    for (int32_t i = 0; i < length; ++i) target[i] = source[i];
+    return;
+  }
+  for (int32_t i = 0; i < length - 16; i += 16) std::memcpy(target + i, source + i, 16);
+  std::memcpy(target + length - 16, source + length - 16, 16);
+}
+
+// The plain resampling of the kernels' resampleBytes: each stretch of columns that reads
+// consecutive source columns (an enlargement repeats one about every so many) is a copy.
+inline void ResampleBytesPlain(uint8_t* target, const uint8_t* source, const int32_t* columns,
+                               const int32_t* rows) {
+  int32_t starts[FrameWidth + 1], stretches = 0;
+  for (int32_t x = 0; x < FrameWidth; ++x) {
+    if (x == 0 || columns[x] != columns[x - 1] + 1) starts[stretches++] = x;
+  }
+  starts[stretches] = FrameWidth;
+  for (int32_t y = 0; y < FrameHeight; ++y) {
+    const uint8_t* from = source + rows[y] * FrameWidth;
+    uint8_t* to = target + y * FrameWidth;
+    for (int32_t r = 0; r < stretches; ++r) {
+      const int32_t x = starts[r];
+      CopyStretch(to + x, from + columns[x], starts[r + 1] - x);
+    }
+  }
+}
+
 // The plain blur of the kernels' blurBytes: per row the column sums of three rows, then
 // three of those less the byte itself; both loops vectorise.
 inline void BlurBytesPlain(uint8_t* __restrict map, const uint8_t* __restrict source, uint8_t dim) {

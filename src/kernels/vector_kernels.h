@@ -51,6 +51,10 @@ struct VectorKernels {
   // Each inner byte of a 320 x 200 byte map: the sum of its eight neighbours in source,
   // shifted right by 3, less dim, at least 0. The border of map is left as it is.
   void (*blurBytes)(uint8_t* map, const uint8_t* source, uint8_t dim);
+  // target[y][x] = source[rows[y]][columns[x]] for 320 x 200 byte maps; columns 0..319,
+  // rows 0..199.
+  void (*resampleBytes)(uint8_t* target, const uint8_t* source, const int32_t* columns,
+                        const int32_t* rows);
   // The masked lookup mixed into first as crossFade mixes second into it (first keeps
   // level / 256, level 0..255), in one pass.
   void (*crossFadeLookup)(uint32_t* first, const uint16_t* map, const uint32_t* texture,

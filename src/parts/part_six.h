@@ -20,20 +20,12 @@ struct ChainPoint {
   float rotX, rotY, rotZ;          // rewritten every drawn frame
 };
 
-// Columns column to column + length - 1 of the zoom read source columns source onward,
-// one each: the zoom column table cut where it repeats a column.
-struct ZoomRun {
-  int32_t column, source, length;
-};
-
 struct PartSixState {
   uint32_t background[orvik::WorkPixels]{};
   uint32_t closing[orvik::WorkPixels]{};
   orvik::ImageRecord sprites[3]{};
-  int32_t zoomX[orvik::WorkWidth]{};     // source column of each column, 1/0.95 about 237
-  int32_t zoomY[orvik::WorkHeight]{};    // source row of each row, about 76
-  ZoomRun zoomRuns[orvik::WorkWidth]{};  // zoomX as runs, zoomRunCount of them
-  int32_t zoomRunCount = 0;
+  int32_t zoomX[orvik::WorkWidth]{};              // source column of each column, 1/0.95 about 237
+  int32_t zoomY[orvik::WorkHeight]{};             // source row of each row, about 76
   uint8_t glow[orvik::WorkPixels]{};              // the light the background is seen through
   uint8_t trail[orvik::WorkPixels]{};             // the enlarged glow with this frame's lines
   ChainPoint points[ChainCount * ChainLength]{};  // chain after chain
@@ -42,7 +34,7 @@ struct PartSixState {
 
 // Takes the step below, then reads the pictures and the sprites from the demo's library.
 void PartSixLoad(PartSixState& state);
-// The zoom tables with their runs, the straight chains and the cleared glow buffers.
+// The zoom tables, the straight chains and the cleared glow buffers.
 void BuildPartSixTables(PartSixState& state);
 
 // One drawn frame; the animation advances only here.

@@ -22,17 +22,6 @@ int32_t Sign(int32_t v) {
   return (v > 0) - (v < 0);
 }
 
-// Sixteen bytes at a time, the last sixteen ending with the run (copied twice where they
-// overlap); a run shorter than that byte by byte. Fixed-size copies compile to single moves.
-void CopyBytes(uint8_t* target, const uint8_t* source, int32_t length) {
-  if (length < 16) {
-    for (int32_t i = 0; i < length; ++i) target[i] = source[i];
-    return;
-  }
-  for (int32_t i = 0; i < length - 16; i += 16) std::memcpy(target + i, source + i, 16);
-  std::memcpy(target + length - 16, source + length - 16, 16);
-}
-
 // Four bytes each plus the same b, limited to 255: the low seven bits of each byte add
 // without reaching the next byte, and the top bit and the overflow follow from them.
 uint32_t AddSaturateBytes(uint32_t a, uint32_t bs) {
@@ -71,15 +60,6 @@ void BuildPartSixTables(PartSixState& state) {
     state.zoomX[n] = static_cast<int32_t>((n - GlowCentreX) * 0.95 + double(GlowCentreX));
   for (int32_t n = 0; n < H; ++n)
     state.zoomY[n] = static_cast<int32_t>((n - GlowCentreY) * 0.95 + double(GlowCentreY));
-  state.zoomRunCount = 0;
-  for (int32_t n = 0; n < W; ++n) {
-    ZoomRun* last = state.zoomRunCount > 0 ? &state.zoomRuns[state.zoomRunCount - 1] : nullptr;
-    if (last != nullptr && state.zoomX[n] == last->source + last->length) {
-      ++last->length;
-    } else {
-      state.zoomRuns[state.zoomRunCount++] = ZoomRun{n, state.zoomX[n], 1};
-    }
-  }
   // Each chain starts as a straight line from the origin, chain g pointing at g x 60
   // degrees in the x-y plane.
   for (int32_t g = 0; g < ChainCount; ++g) {
@@ -97,15 +77,7 @@ void BuildPartSixTables(PartSixState& state) {
 }
 
 void ZoomGlow(PartSixState& state) {
-  // The zoom repeats a column about every twentieth: each run between repeats is a copy.
-  for (int32_t y = 0; y < H; ++y) {
-    const uint8_t* source = state.glow + state.zoomY[y] * W;
-    uint8_t* target = state.trail + y * W;
-    for (int32_t r = 0; r < state.zoomRunCount; ++r) {
-      const ZoomRun& run = state.zoomRuns[r];
-      CopyBytes(target + run.column, source + run.source, run.length);
-    }
-  }
+  orvik::ResampleByteMap(state.trail, state.glow, state.zoomX, state.zoomY);
 }
 
 void WaveChainAngles(PartSixState& state) {

@@ -133,6 +133,46 @@ TEST(VectorKernels, ByteMapBlurKeepsTheBorder) {
   }
 }
 
+TEST(VectorKernels, ByteMapResamplingByAnyTables) {
+  std::mt19937 random(35);
+  std::vector<uint8_t> source(kPixels);
+  for (auto& b : source) b = static_cast<uint8_t>(random());
+  // An enlargement about a point, which repeats a column now and then; the identity; a
+  // mirror; columns that jump about; and a reduction, which skips columns.
+  std::vector<std::vector<int32_t>> columnTables(5, std::vector<int32_t>(kWidth));
+  for (int x = 0; x < kWidth; ++x) {
+    columnTables[0][x] = static_cast<int32_t>((x - 237) * 0.95 + 237.0);
+    columnTables[1][x] = x;
+    columnTables[2][x] = kWidth - 1 - x;
+    columnTables[3][x] = static_cast<int32_t>(random() % kWidth);
+    columnTables[4][x] = x * 3 / 4 + 80;
+  }
+  std::vector<int32_t> rows(kHeight);
+  for (int y = 0; y < kHeight; ++y) rows[y] = static_cast<int32_t>((y - 76) * 0.95 + 76.0);
+  rows[7] = kHeight - 1;
+  std::vector<
+      std::pair<const char*, void (*)(uint8_t*, const uint8_t*, const int32_t*, const int32_t*)>>
+      resamplings = {{"plain", [](uint8_t* target, const uint8_t* from, const int32_t* columns,
+                                  const int32_t* rowTable) {
+                        orvik::ResampleBytesPlain(target, from, columns, rowTable);
+                      }}};
+  for (const KernelSet& set : AvailableSets())
+    resamplings.emplace_back(set.name, set.kernels->resampleBytes);
+  for (const auto& [name, resample] : resamplings) {
+    SCOPED_TRACE(name);
+    for (size_t t = 0; t < columnTables.size(); ++t) {
+      std::vector<uint8_t> target(kPixels);
+      resample(target.data(), source.data(), columnTables[t].data(), rows.data());
+      for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+          ASSERT_EQ(target[y * kWidth + x], source[rows[y] * kWidth + columnTables[t][x]])
+              << x << "," << y << " table " << t;
+        }
+      }
+    }
+  }
+}
+
 TEST(VectorKernels, SpriteAreasOfEveryWidth) {
   std::mt19937 random(31);
   const std::vector<uint32_t> background = RandomPixels(random, kPixels);
