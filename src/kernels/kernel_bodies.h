@@ -64,13 +64,26 @@ void MaskFrameV(uint32_t* frame, const uint8_t* mask) {
 }
 
 // Each side rounds down on its own, as the two tables do; the sum stays below 255.
+// Every byte of a times level / 256 plus that of b times (255 - level) / 256, with
+// aLevel and bLevel the two levels << 8 in each 16-bit lane. As in MaskHalves, blue and
+// red in one 16-bit product each, green and the top byte in another: the high half of
+// (byte x level << 8) is floor(byte x level / 256), that of (byte << 8) x (level << 8)
+// byte x level, whose high byte is the same. No sum passes 254.
+inline Vec MixHalves(Vec a, Vec aLevel, Vec b, Vec bLevel) {
+  const Vec low = simd::Splat32(0x00FF00FF), high = simd::Splat32(0xFF00FF00);
+  const Vec lows = simd::Add16(simd::MulHighU16(simd::And(a, low), aLevel),
+                               simd::MulHighU16(simd::And(b, low), bLevel));
+  const Vec highs = simd::Add16(simd::And(simd::MulHighU16(simd::And(a, high), aLevel), high),
+                                simd::And(simd::MulHighU16(simd::And(b, high), bLevel), high));
+  return simd::Or(lows, highs);
+}
+
 void CrossFadeV(uint32_t* first, const uint32_t* second, uint16_t level) {
-  const auto other = static_cast<uint16_t>(255 - level);
-  const Vec mFirst = simd::Multiplier(level, level, level, level);
-  const Vec mSecond = simd::Multiplier(other, other, other, other);
+  const Vec aLevel = simd::Splat16(static_cast<uint16_t>(level << 8));
+  const Vec bLevel = simd::Splat16(static_cast<uint16_t>((255 - level) << 8));
   for (int32_t i = 0; i < FramePixels; i += N) {
-    simd::Store(first + i, simd::ScaleBytesSum(simd::Load(first + i), mFirst,
-                                               simd::Load(second + i), mSecond));
+    simd::Store(first + i,
+                MixHalves(simd::Load(first + i), aLevel, simd::Load(second + i), bLevel));
   }
 }
 
@@ -85,9 +98,8 @@ template <Looked What>
 void TextureLookupRows(uint32_t* destination, const uint16_t* map, const uint32_t* texture,
                        uint8_t uOffset, uint8_t vOffset, const uint8_t* mask, uint16_t level) {
   const __m256i offsets = _mm256_set1_epi16(static_cast<int16_t>(vOffset << 8 | uOffset));
-  const auto other = static_cast<uint16_t>(255 - level);
-  const Vec mFirst = simd::Multiplier(level, level, level, level);
-  const Vec mSecond = simd::Multiplier(other, other, other, other);
+  const Vec aLevel = simd::Splat16(static_cast<uint16_t>(level << 8));
+  const Vec bLevel = simd::Splat16(static_cast<uint16_t>((255 - level) << 8));
   const auto texel = [texture](uint64_t entries, int k) {
     return static_cast<int32_t>(texture[(entries >> (16 * k)) & 0xFFFF]);
   };
@@ -101,7 +113,7 @@ void TextureLookupRows(uint32_t* destination, const uint16_t* map, const uint32_
                                      texel(e[w + 1], 3));
       if constexpr (What != Looked::Stored) texels = MaskVec(texels, mask + i + 4 * w);
       if constexpr (What == Looked::Mixed)
-        texels = simd::ScaleBytesSum(simd::Load(d), mFirst, texels, mSecond);
+        texels = MixHalves(simd::Load(d), aLevel, texels, bLevel);
       simd::Store(d, texels);
     }
   }
@@ -145,14 +157,12 @@ void TextureLookupMaskedV(uint32_t* destination, const uint16_t* map, const uint
 // The lookup masked and mixed in registers: the looked-up layer is never written out.
 void CrossFadeLookupV(uint32_t* first, const uint16_t* map, const uint32_t* texture,
                       uint8_t uOffset, uint8_t vOffset, const uint8_t* mask, uint16_t level) {
-  const auto other = static_cast<uint16_t>(255 - level);
-  const Vec mFirst = simd::Multiplier(level, level, level, level);
-  const Vec mSecond = simd::Multiplier(other, other, other, other);
+  const Vec aLevel = simd::Splat16(static_cast<uint16_t>(level << 8));
+  const Vec bLevel = simd::Splat16(static_cast<uint16_t>((255 - level) << 8));
   const MapWords words(uOffset, vOffset);
   for (int32_t i = 0; i < FramePixels; i += N) {
-    simd::Store(first + i,
-                simd::ScaleBytesSum(simd::Load(first + i), mFirst,
-                                    MaskedTexels(map, texture, words, mask, i), mSecond));
+    simd::Store(first + i, MixHalves(simd::Load(first + i), aLevel,
+                                     MaskedTexels(map, texture, words, mask, i), bLevel));
   }
 }
 #endif
