@@ -175,8 +175,9 @@ const std::vector<OptionEntry> optionTable = {
        return "";
      }},
     {"--capture-preset", "NAME", OptionGroup::Capture,
-     "x264's preset for H.264, the same quality at any: superfast (default), veryfast, "
-     "faster, fast, medium, slow, slower or veryslow give smaller files more slowly",
+     "x264's preset for H.264: ultrafast (default, with CABAC), or superfast, veryfast, "
+     "faster, fast, medium, slow, slower or veryslow, slower for about the same quality, "
+     "most in smaller files",
      [](const OptionUse& use, O* o) -> std::string {
        for (const char* preset : {"ultrafast", "superfast", "veryfast", "faster", "fast", "medium",
                                   "slow", "slower", "veryslow"}) {

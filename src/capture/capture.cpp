@@ -208,6 +208,9 @@ void StartOutputs() {
                                       : "1000/" + std::to_string(capture.tickMs);
     e.lossless = capture.options.lossless;
     e.preset = capture.options.preset;
+    // One core is left to the demo, ffmpeg's reading and conversion, and the sound's
+    // encoder: x264's threads wait on each other whenever one of them waits for a core.
+    e.threads = std::max(UsableCores(), 2u) - 1;
     MakeOutput(capture.options.videoFile, &capture.video, true);
     MakeOutput(capture.options.videoFile, &capture.encodedSound, true);
     if (!StartChild(EncodeVideoCommand(capture.ffmpeg, e, capture.video.temporary), true,

@@ -25,7 +25,7 @@ struct CaptureOptions {
   bool totalHash = false;      // print the hash of all screens at the end, as headless does
   uint32_t scale = 0;          // whole-number enlargement; 0: the largest up to 1080 lines
   bool lossless = false;       // FFV1 and FLAC in Matroska
-  std::string preset = "superfast";  // x264's speed against the file's size, at one quality
+  std::string preset = "ultrafast";  // x264's speed against the file's size, at one quality
   uint32_t fps = 0;                  // the video's frames a second; 0: one a tick (1000/33)
   bool crop = false;                 // the video shows the frame alone, not the mode's black bars
   bool quiet = false;                // no progress bar and no summary

@@ -64,10 +64,13 @@ std::vector<std::string> EncodeVideoCommand(const std::string& ffmpeg, const Vid
     // full-resolution chroma; repeating pixels then gives the encoder the same pictures as
     // converting the enlarged ones would, several times faster.
     const std::string convert = "scale=out_color_matrix=bt709:out_range=tv:flags=neighbor";
-    Append(&command, {"-c:v", "libx264", "-preset", video.preset, "-crf", "18", "-vf",
-                      enlarged ? convert + ",format=yuv444p," + enlarge : convert, "-pix_fmt",
-                      "yuv420p", "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc",
-                      "bt709", "-color_range", "tv"});
+    // CABAC, which only ultrafast leaves out, makes its files a third smaller for little
+    // time; the other presets have it already.
+    Append(&command, {"-c:v", "libx264", "-preset", video.preset, "-coder", "cabac", "-crf", "18"});
+    if (video.threads != 0) Append(&command, {"-threads", std::to_string(video.threads)});
+    Append(&command, {"-vf", enlarged ? convert + ",format=yuv444p," + enlarge : convert,
+                      "-pix_fmt", "yuv420p", "-colorspace", "bt709", "-color_primaries", "bt709",
+                      "-color_trc", "bt709", "-color_range", "tv"});
   }
   Append(&command, {"-f", "matroska", out});
   return command;

@@ -18,12 +18,14 @@ bool ContainerOf(const std::string& path, VideoContainer* container);
 
 // The video's encoding: rgb24 pictures of inputW x inputH at rate a second ("1000/33",
 // "60"), enlarged to pictureW x pictureH by repeating pixels (whole-number factors only),
-// in H.264 (yuv420p, crf 18, BT.709) with x264's preset, or lossless in FFV1 (RGB).
+// in H.264 (yuv420p, crf 18, BT.709, CABAC) with x264's preset on that many threads (0:
+// x264's own count), or lossless in FFV1 (RGB).
 struct VideoEncoding {
   uint32_t inputW = 0, inputH = 0, pictureW = 0, pictureH = 0;
   std::string rate;
   bool lossless = false;
-  std::string preset = "superfast";
+  std::string preset = "ultrafast";
+  uint32_t threads = 0;
 };
 
 // Reads the pictures from standard input and writes the video alone, in Matroska, to out.

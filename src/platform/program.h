@@ -2,6 +2,7 @@
 // UTF-8 strings everywhere, and the processor's vector units.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -27,6 +28,10 @@ std::FILE* OpenNewFile(const std::string& name);
 // Standard error is a terminal (a console on Windows), where a progress bar can redraw
 // its line.
 bool StandardErrorIsTerminal();
+
+// The processor cores the process may run on (those it is bound to, where the system can
+// bind it), at least 1: what the capture's encoder sizes its threads by.
+uint32_t UsableCores();
 
 // A path of a UTF-8 file name. (On Windows a path made from a plain std::string reads it
 // in the C library's code page, which cannot hold most names.)

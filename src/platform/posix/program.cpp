@@ -4,6 +4,7 @@
 
 #if defined(__linux__)
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #endif
@@ -49,6 +50,16 @@ std::FILE* OpenNewFile(const std::string& name) {
 
 bool StandardErrorIsTerminal() {
   return isatty(2) != 0;
+}
+
+uint32_t UsableCores() {
+#if defined(__linux__)
+  cpu_set_t bound;
+  if (sched_getaffinity(0, sizeof bound, &bound) == 0 && CPU_COUNT(&bound) > 0)
+    return uint32_t(CPU_COUNT(&bound));
+#endif
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  return online > 0 ? uint32_t(online) : 1;
 }
 
 }  // namespace orvik

@@ -7,6 +7,7 @@
 // shellapi.h needs what windows.h declares.
 #include <shellapi.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <vector>
@@ -78,6 +79,15 @@ void StartProgram(int* argc, char*** argv) {
 
 bool StandardErrorIsTerminal() {
   return _isatty(2) != 0;
+}
+
+uint32_t UsableCores() {
+  DWORD_PTR process = 0, system = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0)
+    return uint32_t(std::popcount(uint64_t(process)));
+  SYSTEM_INFO info;
+  GetSystemInfo(&info);
+  return info.dwNumberOfProcessors > 0 ? uint32_t(info.dwNumberOfProcessors) : 1;
 }
 
 std::FILE* OpenNewFile(const std::string& name) {
