@@ -40,6 +40,12 @@ void AddPixel(uint32_t* frame, int32_t x, int32_t y, uint32_t colour);
 // Adds 0x0F0F0F along the line; drawn only if one end lies in 0..320 x 0..200.
 void DrawAddLine(uint32_t* frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 
+// A flat fill's rows from firstRow to lastRow (both inside the frame) in direction +1 or
+// -1: on each row the pixels x = trunc(left), ... while x < right that lie inside the frame
+// take colour, then left and right move on by their steps, in float.
+void FillFlatRows(uint32_t* frame, int32_t firstRow, int32_t lastRow, int32_t direction, float left,
+                  float right, float stepLeft, float stepRight, uint32_t colour);
+
 // Sprites. The unclipped ones need the whole sprite inside the frame.
 void BlendSprite(uint32_t* frame, const ImageRecord& sprite, int32_t x, int32_t y, int32_t level);
 void AddSprite(uint32_t* frame, const ImageRecord& sprite, int32_t x, int32_t y);

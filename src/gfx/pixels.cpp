@@ -1,4 +1,4 @@
-// Single pixels and additive lines, clipped to the frame.
+// Single pixels, additive lines and flat rows, clipped to the frame.
 #include <algorithm>
 
 #include "base/base.h"
@@ -62,6 +62,17 @@ void DrawAddLine(uint32_t* frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2
     vector->addLineSteps(line);
   } else {
     AddLineStepsPlain(line);
+  }
+}
+
+void FillFlatRows(uint32_t* frame, int32_t firstRow, int32_t lastRow, int32_t direction, float left,
+                  float right, float stepLeft, float stepRight, uint32_t colour) {
+  const FlatRows rows = {frame, firstRow, lastRow,   direction, left,
+                         right, stepLeft, stepRight, colour};
+  if (const VectorKernels* vector = Vector()) {
+    vector->fillFlatRows(rows);
+  } else {
+    FillFlatRowsPlain(rows);
   }
 }
 

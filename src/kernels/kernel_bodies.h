@@ -590,6 +590,7 @@ constexpr VectorKernels Kernels = {
     AddScaledV,
     AddRotatedRunV,
     AddLineStepsV,
+    FillFlatRowsPlain,
     StackKeyedRowV,
     {{Convert16RowV<false, false>, Convert16RowV<false, true>},
      {Convert16RowV<true, false>, Convert16RowV<true, true>}},

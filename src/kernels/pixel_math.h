@@ -3,6 +3,7 @@
 #pragma once
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -238,6 +239,34 @@ inline void WalkLine(const LineSteps& line, AddPixel add) {
 
 inline void AddLineStepsPlain(const LineSteps& line) {
   WalkLine(line, [](uint32_t p) { return (p & 0xFF000000) | AddSaturate(p, LineColour); });
+}
+
+// The rows of a flat fill. Each row's span is held to the frame's width; for a float
+// right, x < right holds exactly for the x below ceil(right). Few branches whose way
+// changes with the span's length: a short span is three stores that may repeat a pixel, a
+// longer one four pixels a store with the ends overlapping. The vector sets run this loop
+// compiled for their instruction sets, where ceil is one instruction.
+inline void FillFlatRowsPlain(const FlatRows& rows) {
+  const uint32_t colour = rows.colour;
+  const uint32_t four[4] = {colour, colour, colour, colour};
+  float left = rows.left, right = rows.right;
+  for (int32_t y = rows.first;; y += rows.direction) {
+    uint32_t* row = rows.frame + y * FrameWidth;
+    const int32_t begin = !(left > 0.0f) ? 0 : (left >= FrameWidth ? FrameWidth : int32_t(left));
+    const int32_t end =
+        !(right > 0.0f) ? 0 : (right >= FrameWidth ? FrameWidth : int32_t(std::ceil(right)));
+    const int32_t count = end - begin;
+    if (count >= 4) {
+      std::memcpy(row + begin, four, sizeof four);
+      for (int32_t x = begin + 4; x < end - 4; x += 4) std::memcpy(row + x, four, sizeof four);
+      std::memcpy(row + end - 4, four, sizeof four);
+    } else if (count > 0) {
+      row[begin] = row[begin + count / 2] = row[end - 1] = colour;
+    }
+    if (y == rows.last) break;
+    left += rows.stepLeft;
+    right += rows.stepRight;
+  }
 }
 
 // The vector paths compute the tables' entries by multiplying, which is exact for these levels.

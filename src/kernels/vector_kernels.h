@@ -33,6 +33,16 @@ struct LineSteps {
   int32_t minor0, minorSize, minorStride;
 };
 
+// Rows of a flat fill, from row first to row last (inclusive) in direction +1 or -1: row
+// by row the pixels x = trunc(left), ... while x < right that lie inside the frame take
+// colour, then left and right move on by their steps.
+struct FlatRows {
+  uint32_t* frame;
+  int32_t first, last, direction;
+  float left, right, stepLeft, stepRight;
+  uint32_t colour;
+};
+
 struct VectorKernels {
   // Whole 320 x 200 frames.
   void (*scaleFrame)(uint32_t* frame, uint16_t level);  // level 0..256
@@ -77,6 +87,7 @@ struct VectorKernels {
                         uint32_t v, uint32_t pu, uint32_t pv, int32_t count);
   // Adds 0x0F0F0F with saturation at every step of the line, the top byte kept.
   void (*addLineSteps)(const LineSteps& line);
+  void (*fillFlatRows)(const FlatRows& rows);
   // One frame row of up to three keyed layer rows over backdrop, back to front (layers[0]
   // at the back), then grey added to each byte with saturation.
   void (*stackKeyedRow)(uint32_t* d, const uint32_t* const* layers, int32_t layerCount,

@@ -39,27 +39,6 @@ void Advance(float& xl, float& xr, float stepLeft, float stepRight, int64_t rows
   }
 }
 
-// The pixels x = trunc(xl), ... while x < xr of one row, those inside the frame. For a
-// float xr, x < xr holds exactly for the x below ceil(xr).
-void FillSpan(uint32_t* row, float xl, float xr) {
-  const int32_t w = orvik::WorkWidth;
-  const int32_t begin = !(xl > 0.0f) ? 0 : (xl >= w ? w : int32_t(xl));
-  const int32_t end = !(xr > 0.0f) ? 0 : (xr >= w ? w : int32_t(std::ceil(xr)));
-  // Few branches whose way changes with the span's length: a short span is three stores
-  // that may repeat a pixel, a longer one four pixels a store with the ends overlapping.
-  const int32_t count = end - begin;
-  if (count <= 0) return;
-  if (count < 4) {
-    row[begin] = row[begin + count / 2] = row[end - 1] = MeshFillColour;
-    return;
-  }
-  static constexpr uint32_t Four[4] = {MeshFillColour, MeshFillColour, MeshFillColour,
-                                       MeshFillColour};
-  std::memcpy(row + begin, Four, sizeof Four);
-  for (int32_t x = begin + 4; x < end - 4; x += 4) std::memcpy(row + x, Four, sizeof Four);
-  std::memcpy(row + end - 4, Four, sizeof Four);
-}
-
 // One half of a face: rows yFrom to yTo inclusive in direction dir (+1 or -1), both span
 // ends starting at x and moving by their step after each row.
 void FillHalf(uint32_t* frame, float x, int64_t yFrom, int64_t yTo, int32_t dir, float stepLeft,
@@ -79,12 +58,8 @@ void FillHalf(uint32_t* frame, float x, int64_t yFrom, int64_t yTo, int32_t dir,
   }
   float xl = x, xr = x;
   Advance(xl, xr, stepLeft, stepRight, skip);
-  for (int64_t y = first;; y += dir) {
-    FillSpan(frame + y * orvik::WorkWidth, xl, xr);
-    if (y == last) break;
-    xl += stepLeft;
-    xr += stepRight;
-  }
+  orvik::FillFlatRows(frame, static_cast<int32_t>(first), static_cast<int32_t>(last), dir, xl, xr,
+                      stepLeft, stepRight, MeshFillColour);
 }
 
 }  // namespace
