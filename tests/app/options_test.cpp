@@ -32,9 +32,9 @@ std::vector<std::string> ManualOptions(const std::string& page) {
     const bool described = section == "OPTIONS" || section == "CAPTURE";
     if (described && previous == ".TP" && line.find("\\-\\-") != std::string::npos) {
       std::string text = line.substr(line.find(' ') + 1);
-      for (size_t at; (at = text.find("\\-")) != std::string::npos;) text.replace(at, 2, "-");
+      for (size_t at; (at = text.find("\\-")) != std::string::npos;) text.replace(at, 2, 1, '-');
       // .BI --name " ARG": the argument in italics after the name in bold.
-      for (size_t at; (at = text.find(" \" ")) != std::string::npos;) text.replace(at, 3, " ");
+      for (size_t at; (at = text.find(" \" ")) != std::string::npos;) text.replace(at, 3, 1, ' ');
       if (!text.empty() && text.back() == '"') text.pop_back();
       found.push_back(text + " in " + section);
     }
@@ -65,7 +65,7 @@ std::vector<std::string> ManualKeys(const std::string& page) {
     if (line.rfind(".SH ", 0) == 0) section = line.substr(4);
     if (section == "KEYS" && previous == ".TP" && line.rfind(".B \"", 0) == 0) {
       std::string text = line.substr(4, line.size() - 5);
-      for (size_t at; (at = text.find("\\-")) != std::string::npos;) text.replace(at, 2, "-");
+      for (size_t at; (at = text.find("\\-")) != std::string::npos;) text.replace(at, 2, 1, '-');
       found.push_back(text);
     }
     previous = line;

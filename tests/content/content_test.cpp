@@ -79,7 +79,7 @@ TEST_F(DefaultContent, HoldsEveryEntryAtItsExactSizeInLoadingOrder) {
     ASSERT_EQ(std::fseek(library.stream, long(entry.dataOffset + entry.size), SEEK_SET), 0);
   }
   const std::string check =
-      "\"" + std::string(ORVIK_LIB_TOOL) + "\" check \"" + buildDir + "/vey.dat\" > /dev/null";
+      '"' + std::string(ORVIK_LIB_TOOL) + "\" check \"" + buildDir + "/vey.dat\" > /dev/null";
   EXPECT_EQ(std::system(check.c_str()), 0);
 }
 

@@ -437,7 +437,7 @@ TEST_F(Library, ExtractRefusesNamesWindowsTreatsSpecially) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(orvik::LibraryExtract(&lib, name, out.c_str()));
     const std::string error = orvik::DataError();
-    EXPECT_NE(error.find("\"" + std::string(name) + "\""), std::string::npos) << error;
+    EXPECT_NE(error.find('"' + std::string(name) + '"'), std::string::npos) << error;
     EXPECT_NE(error.find(why), std::string::npos) << error;
   }
   EXPECT_TRUE(std::filesystem::is_empty(dir.path / "out"));
