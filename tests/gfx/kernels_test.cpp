@@ -67,6 +67,9 @@ TEST(VectorKernels, MatchPlainLoops) {
     }
     k.copyMasked(frame.data(), a.data(), mask.data());
     for (int i = 0; i < kPixels; ++i) ASSERT_EQ(frame[i], Scaled(a[i], mask[i], false));
+    // The plain masked copy, which the scalar path is built from, alike.
+    orvik::CopyMaskedPlain(frame.data(), a.data(), mask.data());
+    for (int i = 0; i < kPixels; ++i) ASSERT_EQ(frame[i], Scaled(a[i], mask[i], false));
     frame = a;
     k.brightenFrame(frame.data(), 0x373737);
     for (int i = 0; i < kPixels; ++i)
