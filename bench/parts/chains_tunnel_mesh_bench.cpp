@@ -151,8 +151,16 @@ void PartSix(benchmark::State& state) {
   for (int32_t i = 0; i < 3; ++i) {
     const veyrun::DemoEntry& e = veyrun::EntryOf(ids[i]);
     sprites[i] = Noise(veyrun::EntryPixels(ids[i]), 9);
+    // Keyed but for a wavy stroke a fifth of the width across, as the demo's sprites are.
+    for (int32_t y = 0; y < e.height; ++y) {
+      const double centre = e.width * (0.5 + 0.3 * std::sin(y * 0.05));
+      for (int32_t x = 0; x < e.width; ++x) {
+        if (std::abs(x - centre) > e.width / 10.0) sprites[i][y * e.width + x] = orvik::KeyColour;
+      }
+    }
     s->sprites[i] = {sprites[i].data(), e.width, e.height};
   }
+  veyrun::CutSprites(*s);
   const uint32_t position = uint32_t(state.range(0)), row = uint32_t(state.range(1));
   std::vector<uint32_t> frame(orvik::WorkPixels);
   for (int32_t t = 0; t < 100; ++t) veyrun::PartSixDraw(*s, frame.data(), 13, 0);  // glow built up

@@ -2,6 +2,8 @@
 // of one frame, its loader, and its slot on its own record.
 #include "parts/part_six.h"
 
+#include <algorithm>
+
 #include "core/core.h"
 #include "display/display.h"
 #include "gfx/gfx.h"
@@ -43,9 +45,45 @@ void PartSixDraw(PartSixState& state, uint32_t* frame, uint32_t position, uint32
   orvik::CopyMaskedFrame(frame, state.background, state.glow);
   if (position > 13) {
     for (int32_t i = 0; i < 3; ++i) {
-      const orvik::ImageRecord& sprite = state.sprites[i];
-      orvik::BlendSprite(frame, sprite, SpritePlaces[i].right - sprite.width, SpritePlaces[i].top,
-                         orvik::rand() % 127);
+      const int32_t left = SpritePlaces[i].right - state.sprites[i].width;
+      const int32_t level = orvik::rand() % 127;
+      const SpritePieces& cut = state.spritePieces[i];
+      for (int32_t p = 0; p < cut.count; ++p) {
+        const SpritePiece& piece = cut.pieces[p];
+        orvik::BlendSprite(frame, piece.image, left + piece.left, SpritePlaces[i].top + piece.top,
+                           level);
+      }
+    }
+  }
+}
+
+void CutSprites(PartSixState& state) {
+  uint32_t* free = state.piecePixels;
+  const uint32_t* const end = state.piecePixels + PiecePixels;
+  for (int32_t i = 0; i < 3; ++i) {
+    const orvik::ImageRecord& sprite = state.sprites[i];
+    SpritePieces& cut = state.spritePieces[i];
+    cut.count = 0;
+    if (sprite.height > MaxPieces * PieceRows || end - free < sprite.width * sprite.height) {
+      cut.pieces[cut.count++] = {sprite, 0, 0};
+      continue;
+    }
+    for (int32_t top = 0; top < sprite.height; top += PieceRows) {
+      const int32_t rows = std::min<int32_t>(PieceRows, sprite.height - top);
+      const uint32_t* band = sprite.pixels + top * sprite.width;
+      int32_t left = sprite.width, right = -1;
+      for (int32_t k = 0; k < rows * sprite.width; ++k) {
+        if (band[k] == orvik::KeyColour) continue;
+        left = std::min(left, k % sprite.width);
+        right = std::max(right, k % sprite.width);
+      }
+      if (right < left) continue;  // all key: the band draws nothing
+      const int32_t columns = right - left + 1;
+      for (int32_t r = 0; r < rows; ++r)
+        std::copy_n(band + r * sprite.width + left, columns, free + r * columns);
+      cut.pieces[cut.count++] = {
+          {free, static_cast<uint16_t>(columns), static_cast<uint16_t>(rows)}, left, top};
+      free += rows * columns;
     }
   }
 }
@@ -57,6 +95,7 @@ void PartSixLoad(PartSixState& state) {
   LoadEntryImage(EntryId::Sprite1, &state.sprites[0]);
   LoadEntryImage(EntryId::Sprite2, &state.sprites[1]);
   LoadEntryImage(EntryId::Sprite3, &state.sprites[2]);
+  CutSprites(state);
 }
 
 namespace {

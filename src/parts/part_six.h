@@ -2,10 +2,12 @@
 // chains, through which a background is seen, then the closing picture.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "data/data.h"
 #include "display/display.h"
+#include "parts/library_entries.h"
 
 namespace veyrun {
 
@@ -20,6 +22,27 @@ struct ChainPoint {
   float rotX, rotY, rotZ;          // rewritten every drawn frame
 };
 
+// The sprites cut into bands of PieceRows rows, each band cropped to the columns where it
+// has pixels other than the key colour, and copied: blended with the sprite's level, the
+// pieces give the frame the whole sprite gives, from a fraction of its pixels (most of
+// each sprite is key).
+constexpr int32_t PieceRows = 8;
+constexpr int32_t MaxPieces =  // bands of the tallest sprite
+    (std::max({EntryOf(EntryId::Sprite1).height, EntryOf(EntryId::Sprite2).height,
+               EntryOf(EntryId::Sprite3).height}) +
+     PieceRows - 1) /
+    PieceRows;
+constexpr uint32_t PiecePixels =
+    EntryPixels(EntryId::Sprite1) + EntryPixels(EntryId::Sprite2) + EntryPixels(EntryId::Sprite3);
+struct SpritePiece {
+  orvik::ImageRecord image;
+  int32_t left, top;  // where it lies in its sprite
+};
+struct SpritePieces {
+  SpritePiece pieces[MaxPieces];
+  int32_t count;
+};
+
 struct PartSixState {
   uint32_t background[orvik::WorkPixels]{};
   uint32_t closing[orvik::WorkPixels]{};
@@ -29,6 +52,8 @@ struct PartSixState {
   uint8_t glow[orvik::WorkPixels]{};              // the light the background is seen through
   uint8_t trail[orvik::WorkPixels]{};             // the enlarged glow with this frame's lines
   ChainPoint points[ChainCount * ChainLength]{};  // chain after chain
+  SpritePieces spritePieces[3]{};                 // of sprites, cut by CutSprites
+  uint32_t piecePixels[PiecePixels]{};            // the pieces' pixels, one after another
   uint8_t frameCount = 0;                         // +1 per drawn frame, wrapping
 };
 
@@ -36,6 +61,9 @@ struct PartSixState {
 void PartSixLoad(PartSixState& state);
 // The zoom tables, the straight chains and the cleared glow buffers.
 void BuildPartSixTables(PartSixState& state);
+// Cuts the three sprites into their pieces; a sprite whose pieces would not fit (larger
+// than its library entry) stays one piece, drawn whole.
+void CutSprites(PartSixState& state);
 
 // One drawn frame; the animation advances only here.
 void PartSixDraw(PartSixState& state, uint32_t* frame, uint32_t position, uint32_t row);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "core/core.h"
@@ -166,6 +167,48 @@ TEST_F(PartSixFixture, SpritesFlickerOnlyInTheSecondPattern) {
     for (int32_t i = 0; i < c.draws; ++i) orvik::rand();
     EXPECT_EQ(orvik::rand(), next) << c.position;
   }
+}
+
+TEST_F(PartSixFixture, SpritePiecesDrawWhatTheWholeSpritesDraw) {
+  // Keyed but for a wandering stroke, a band keyed throughout and lone pixels in the first
+  // and last columns.
+  std::mt19937 random(6);
+  const veyrun::EntryId ids[3] = {veyrun::EntryId::Sprite1, veyrun::EntryId::Sprite2,
+                                  veyrun::EntryId::Sprite3};
+  std::vector<uint32_t> pixels[3];
+  for (int32_t i = 0; i < 3; ++i) {
+    const veyrun::DemoEntry& e = veyrun::EntryOf(ids[i]);
+    pixels[i].resize(veyrun::EntryPixels(ids[i]));
+    for (int32_t y = 0; y < e.height; ++y) {
+      for (int32_t x = 0; x < e.width; ++x) {
+        const bool stroke = std::abs(x - (y * 7 + i * 13) % e.width) < 5 && (y < 40 || y >= 48);
+        pixels[i][y * e.width + x] = stroke ? random() & 0xFFFFFF : orvik::KeyColour;
+      }
+    }
+    pixels[i][100 * e.width] = 0x123456;
+    pixels[i][101 * e.width + e.width - 1] = 0xFEDCBA;
+    state->sprites[i] = {pixels[i].data(), e.width, e.height};
+  }
+  for (uint32_t& p : state->background) p = random() & 0xFFFFFF;
+  veyrun::CutSprites(*state);
+  // Every band of eight rows but the one keyed throughout is a piece.
+  const int32_t bands = (state->sprites[0].height + veyrun::PieceRows - 1) / veyrun::PieceRows;
+  EXPECT_EQ(state->spritePieces[0].count, bands - 1);
+  // The same frame from each sprite drawn whole.
+  auto whole = std::make_unique<veyrun::PartSixState>(*state);
+  for (int32_t i = 0; i < 3; ++i) whole->spritePieces[i] = {{{state->sprites[i], 0, 0}}, 1};
+  std::vector<uint32_t> expected(orvik::WorkPixels);
+  orvik::ResetRand();
+  veyrun::PartSixDraw(*whole, expected.data(), 14, 0);
+  orvik::ResetRand();
+  veyrun::PartSixDraw(*state, frame.data(), 14, 0);
+  EXPECT_EQ(frame, expected);
+  // A sprite taller than its entry's bands stays whole.
+  const SolidImage tall(10, veyrun::MaxPieces * veyrun::PieceRows + 1, 0x404040);
+  state->sprites[1] = tall.record;
+  veyrun::CutSprites(*state);
+  ASSERT_EQ(state->spritePieces[1].count, 1);
+  EXPECT_EQ(state->spritePieces[1].pieces[0].image.pixels, tall.record.pixels);
 }
 
 TEST_F(PartSixFixture, ClosingPictureFlashesAndFades) {
