@@ -11,6 +11,7 @@
 #include "capture/capture_ffmpeg.h"
 #include "capture/capture_frames.h"
 #include "capture/capture_progress.h"
+#include "capture/png_frames.h"
 #include "capture/sync_log.h"
 #include "capture/wav_file.h"
 #include "core/core.h"
@@ -98,6 +99,7 @@ void Cleanup() {
   for (OutputFile* out : {&capture.hashes, &capture.drawCosts, &capture.wavOut, &capture.video,
                           &capture.encodedSound, &capture.joined, &syncLogFile})
     OutputFileDiscard(out);
+  PngFramesStop();  // before their folder goes
   std::error_code error;
   if (!capture.framesTemp.empty()) fs::remove_all(Utf8Path(capture.framesTemp), error);
   capture.framesTemp.clear();
@@ -161,15 +163,7 @@ class CaptureScreen : public ScreenSink {
   }
 
   void Show(const SurfaceDesc& shown) override {
-    const size_t lineBytes = size_t(shown.width) * (shown.bits / 8);
-    capture.screenBytes.resize(lineBytes * shown.height);
-    for (uint32_t y = 0; y < shown.height; ++y) {
-      std::memcpy(capture.screenBytes.data() + lineBytes * y, shown.base + size_t(y) * shown.pitch,
-                  lineBytes);
-    }
-    capture.screen = shown;
-    capture.screen.base = capture.screenBytes.data();
-    capture.screen.pitch = uint32_t(lineBytes);
+    capture.screen = PackScreen(shown, &capture.screenBytes);
   }
 };
 
@@ -178,9 +172,11 @@ void StartOutputs() {
   std::string error;
   capture.rate = SoundMixRate();
   if (capture.rate == 0) Fail("the sound kit is not rendering for the capture");
-  if (!capture.options.framesDir.empty() &&
-      !MakeTemporaryFolder(capture.options.framesDir, "frames", &capture.framesTemp))
-    Fail(DataError());
+  if (!capture.options.framesDir.empty()) {
+    if (!MakeTemporaryFolder(capture.options.framesDir, "frames", &capture.framesTemp))
+      Fail(DataError());
+    PngFramesStart(UsableCores() - 1);  // the demo draws on the last core
+  }
   // Binary: the same bytes on every system, so that two runs' files compare equal.
   if (!capture.options.hashesFile.empty())
     MakeOutput(capture.options.hashesFile, &capture.hashes, false);
@@ -253,9 +249,7 @@ void EmitFrame(uint32_t call) {
     char name[32];
     std::snprintf(name, sizeof name, "/%06u.png", call);
     std::string error;
-    // Each frame reaches the disk before it is moved into place, as every other output does.
-    if (!WriteScreenPng(capture.framesTemp + name, screen, &error)) Fail(error);
-    if (!SyncFile(capture.framesTemp + name)) Fail("cannot sync " + capture.framesTemp + name);
+    if (!PngFramesPut(capture.framesTemp + name, screen, &error)) Fail(error);
   }
   // An interrupt ends a write that ffmpeg holds up; the next pump then aborts the demo.
   if (capture.encoder.pid >= 0 && InterruptCount() == 0) EmitVideoFrames();
@@ -519,6 +513,8 @@ int32_t FinishCapture() {
     OutputFileDiscard(&capture.encodedSound);
   }
 
+  std::string error;
+  if (!PngFramesFinish(&error)) Fail(error);
   WriteDrawCosts();
   // Everything is complete: each file reaches the disk, then all are put in place, the
   // copies into devices first, since they are what can still fail, and renames last.

@@ -28,6 +28,18 @@ uint64_t VideoFramesBefore(uint64_t ticks, uint32_t tickMs, uint32_t fps) {
   return (scaled + 999) / 1000;
 }
 
+SurfaceDesc PackScreen(const SurfaceDesc& screen, std::vector<uint8_t>* bytes) {
+  const size_t lineBytes = size_t(screen.width) * (screen.bits / 8);
+  bytes->resize(lineBytes * screen.height);
+  for (uint32_t y = 0; y < screen.height; ++y) {
+    std::memcpy(bytes->data() + lineBytes * y, screen.base + size_t(y) * screen.pitch, lineBytes);
+  }
+  SurfaceDesc packed = screen;
+  packed.base = bytes->data();
+  packed.pitch = uint32_t(lineBytes);
+  return packed;
+}
+
 void ScaleScreenToRgb(const SurfaceDesc& screen, uint32_t pictureW, uint32_t pictureH,
                       std::vector<uint8_t>* picture) {
   const size_t rowBytes = size_t(pictureW) * 3;

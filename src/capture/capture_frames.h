@@ -22,6 +22,10 @@ uint32_t DefaultCaptureScale(uint32_t width, uint32_t height, uint32_t regionH, 
 // under its start.
 uint64_t VideoFramesBefore(uint64_t ticks, uint32_t tickMs, uint32_t fps);
 
+// Copies the visible lines of the screen into bytes, packed, and gives the same screen
+// over them (base into bytes, pitch a line's bytes), which the caller keeps as long as it.
+SurfaceDesc PackScreen(const SurfaceDesc& screen, std::vector<uint8_t>* bytes);
+
 // Samples the screen into an RGB picture of pictureW x pictureH (3 bytes a pixel) by
 // nearest neighbour: each picture pixel shows the screen pixel under its top left corner.
 void ScaleScreenToRgb(const SurfaceDesc& screen, uint32_t pictureW, uint32_t pictureH,

@@ -1,5 +1,6 @@
 // The pieces of a capture: picture sizes and nearest-neighbour enlargement, the frame
-// hash, the WAV writer, the child processes and the lookup of ffmpeg on the PATH.
+// hash, the WAV writer, the PNG frames' workers, the child processes and the lookup of
+// ffmpeg on the PATH.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 
 #include "capture/capture_ffmpeg.h"
 #include "capture/capture_frames.h"
+#include "capture/png_frames.h"
 #include "capture/wav_file.h"
 #include "fixture/scratch.h"
 #include "platform/child_process.h"
@@ -149,6 +151,53 @@ TEST_F(CaptureFiles, WavFileHoldsTheSamplesWithTheSizesFilledIn) {
 
   EXPECT_FALSE(WavOpen(&wav, dir_ / "no" / "such.wav", 44100, &error));
   EXPECT_NE(error.find("no/such.wav"), std::string::npos) << error;
+}
+
+// Frames written by worker threads hold the bytes of frames written one by one. Of two
+// frames that cannot be written, the earlier is reported, however the workers ran, and
+// every frame before it is complete.
+TEST_F(CaptureFiles, PngFramesOnWorkersMatchOneByOneAndTheEarliestFailureIsReported) {
+  constexpr uint32_t width = 8, height = 4, count = 12;
+  std::vector<std::vector<uint8_t>> screens;
+  for (uint32_t i = 0; i < count; ++i) {
+    screens.emplace_back(width * height * 4);
+    for (size_t b = 0; b < screens.back().size(); ++b) screens.back()[b] = uint8_t(i * 31 + b);
+  }
+  const auto screen = [&](uint32_t i) {
+    return SurfaceDesc{screens[i].data(), width, height, 32, width * 4, 0xFF00};
+  };
+  const auto name = [](const fs::path& folder, uint32_t i) {
+    return (folder / (std::to_string(i) + ".png")).string();
+  };
+  std::string error;
+  for (uint32_t workers : {0u, 3u}) {
+    const fs::path folder = dir_ / std::to_string(workers);
+    fs::create_directory(folder);
+    PngFramesStart(workers);
+    for (uint32_t i = 0; i < count; ++i)
+      ASSERT_TRUE(PngFramesPut(name(folder, i), screen(i), &error)) << error;
+    ASSERT_TRUE(PngFramesFinish(&error)) << error;
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    const std::string alone = ReadText(name(dir_ / "0", i));
+    EXPECT_GT(alone.size(), 8u) << i;
+    EXPECT_TRUE(ReadText(name(dir_ / "3", i)) == alone) << i;
+  }
+
+  fs::create_directory(dir_ / "some");
+  PngFramesStart(3);
+  for (uint32_t i = 0; i < count; ++i) {
+    const fs::path folder = dir_ / (i == 5 || i == 9 ? "missing" : "some");
+    if (!PngFramesPut(name(folder, i), screen(i), &error)) {
+      EXPECT_NE(error.find(name(dir_ / "missing", 5)), std::string::npos) << error;
+      break;
+    }
+  }
+  error.clear();
+  EXPECT_FALSE(PngFramesFinish(&error));
+  EXPECT_NE(error.find(name(dir_ / "missing", 5)), std::string::npos) << error;
+  for (uint32_t i = 0; i < 5; ++i)
+    EXPECT_TRUE(ReadText(name(dir_ / "some", i)) == ReadText(name(dir_ / "0", i))) << i;
 }
 
 TEST_F(CaptureFiles, ProgramsAreFoundOnThePathOnlyWhenExecutable) {
