@@ -76,6 +76,7 @@ veyrun::PartOneState* PartOneFixture() {
     im->morwendil = MakeImage(EntryId::Morwendil, Look::Keyed);
     im->puvell = MakeImage(EntryId::Puvell, Look::Keyed);
     veyrun::BuildWobbleTable(*im);
+    veyrun::FindCreditRows(*im);
     return im;
   }();
   return images.get();

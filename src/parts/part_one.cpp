@@ -37,6 +37,30 @@ Credit CreditFor(const PartOneState& state, uint32_t position) {
   }
 }
 
+std::vector<RowSpan> RowSpans(const orvik::ImageRecord& image) {
+  std::vector<RowSpan> rows(image.height, RowSpan{0, 0});
+  for (int32_t r = 0; r < image.height; ++r) {
+    const uint32_t* row = image.pixels + r * image.width;
+    int32_t first = 0, end = image.width;
+    while (first < end && row[first] == orvik::KeyColour) ++first;
+    while (end > first && row[end - 1] == orvik::KeyColour) --end;
+    rows[r] = {static_cast<uint16_t>(first), static_cast<uint16_t>(end)};
+  }
+  return rows;
+}
+
+// BlendSprite of each row's span alone, which gives the same frame.
+void BlendRows(uint32_t* frame, const orvik::ImageRecord& image, const std::vector<RowSpan>& rows,
+               int32_t x, int32_t y, int32_t level) {
+  for (int32_t r = 0; r < image.height; ++r) {
+    const RowSpan span = rows[r];
+    if (span.first == span.end) continue;
+    const orvik::ImageRecord piece = {image.pixels + r * image.width + span.first,
+                                      static_cast<uint16_t>(span.end - span.first), 1};
+    orvik::BlendSprite(frame, piece, x + span.first, y + r, level);
+  }
+}
+
 // Cuts toward zero after holding the value to 0..limit.
 int32_t HeldOffset(double offset, int32_t limit) {
   return static_cast<int32_t>(std::clamp(offset, 0.0, static_cast<double>(limit)));
@@ -79,9 +103,10 @@ void DrawCredits(const PartOneState& state, uint32_t* second, uint32_t position,
     const Credit credit = CreditFor(state, position);
     int32_t level = 255;
     if (row < 47 && (orvik::rand() & 1)) level = 8 * row - 120;
-    orvik::BlendSprite(second, *credit.person, 10, orvik::WorkHeight - credit.person->height,
-                       4 * row);
-    orvik::BlendSprite(second, *credit.role, 270 - credit.role->width, 40, level);
+    const size_t at = position - 1;
+    BlendRows(second, *credit.person, state.personRows[at], 10,
+              orvik::WorkHeight - credit.person->height, 4 * row);
+    BlendRows(second, *credit.role, state.roleRows[at], 270 - credit.role->width, 40, level);
   }
 }
 
@@ -129,6 +154,14 @@ void BuildWobbleTable(PartOneState& state) {
   }
 }
 
+void FindCreditRows(PartOneState& state) {
+  for (uint32_t position = 1; position <= 4; ++position) {
+    const Credit credit = CreditFor(state, position);
+    state.personRows[position - 1] = RowSpans(*credit.person);
+    state.roleRows[position - 1] = RowSpans(*credit.role);
+  }
+}
+
 void PartOneDraw(const PartOneState& state, uint32_t* second, uint32_t position, uint32_t songRow) {
   const int32_t row = static_cast<int32_t>(songRow);
   switch (position) {
@@ -168,6 +201,7 @@ void PartOneLoad(PartOneState& state) {
   LoadEntryImage(EntryId::Morwendil, &state.morwendil);
   LoadEntryImage(EntryId::Puvell, &state.puvell);
   BuildWobbleTable(state);
+  FindCreditRows(state);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "data/data.h"
 #include "display/display.h"
@@ -16,6 +17,12 @@ constexpr int32_t FrontLayerWidth = EntryOf(EntryId::FrontLayer).width;
 constexpr int32_t MiddleLayerWidth = EntryOf(EntryId::MiddleLayer).width;
 constexpr int32_t BackLayerWidth = EntryOf(EntryId::BackLayer).width;
 
+// Columns first to end - 1 of one row of a keyed image: from its first pixel that is not
+// the key colour to its last; first = end where the row has none.
+struct RowSpan {
+  uint16_t first, end;
+};
+
 struct PartOneState {
   orvik::ImageRecord frontLayer{}, middleLayer{}, backLayer{};
   uint32_t groupLogo[orvik::WorkPixels]{};                    // song position 0
@@ -26,6 +33,9 @@ struct PartOneState {
   uint8_t phase = 0;  // passes in all, wrapping; drives the wobble
   uint8_t wobble[256][orvik::WorkHeight]{};  // WobbleRows of every phase
   int64_t previous = -1;  // song position of the previous pass, -1 before the first
+  // Per credits position 1 to 4, the row spans of its person and role image: the keyed
+  // blends leave the rest of each row as it is.
+  std::vector<RowSpan> personRows[4], roleRows[4];
 };
 
 // Reads the images from the demo's library.
@@ -42,6 +52,9 @@ std::array<int32_t, 3> LayerOffsets(uint32_t position, int32_t t);
 void WobbleRows(uint8_t phase, int32_t* sourceRow);
 // The rows of every phase into the state's table, so no frame computes its sines.
 void BuildWobbleTable(PartOneState& state);
+
+// The row spans of the credit images, from the images the state holds.
+void FindCreditRows(PartOneState& state);
 
 // Draws the pass at this song position and row into second, the presented frame. Calls
 // rand() for the role image's flicker.

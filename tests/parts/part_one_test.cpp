@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/core.h"
+#include "gfx/gfx.h"
 #include "test_images.h"
 
 namespace {
@@ -123,6 +124,7 @@ struct PartOneFixture : testing::Test {
     state->morwendil = Solid(EntryId::Morwendil, 0x00304050);
     state->puvell = Solid(EntryId::Puvell, 0x00405060);
     veyrun::BuildWobbleTable(*state);
+    veyrun::FindCreditRows(*state);
     orvik::ResetRand();
   }
 
@@ -200,6 +202,26 @@ TEST_F(PartOneFixture, FlashFadesOutAndTheCreditFadesInFromRow16) {
   EXPECT_EQ(SecondAt(270, 40), White);
   EXPECT_EQ(SecondAt(270 - EntryOf(EntryId::Music).width, 40), Blend(0x00FF0000, White, 255));
   EXPECT_EQ(SecondAt(1, 190), layerPixel);
+}
+
+TEST_F(PartOneFixture, CreditImagesWithKeyedBordersBlendAsWholeSprites) {
+  // Keyed rows at the top, keyed columns at either side of different widths, keyed holes.
+  for (orvik::ImageRecord* image : {&state->morwendil, &state->music}) {
+    const int32_t w = image->width;
+    for (int32_t y = 0; y < image->height; ++y) {
+      for (int32_t x = 0; x < w; ++x) {
+        const bool keyed = y < 3 || x < y % 9 || x >= w - y % 5 || (x * 7 + y) % 11 == 0;
+        image->pixels[y * w + x] = keyed ? orvik::KeyColour : 0x00102030 + uint32_t(x * 3 + y);
+      }
+    }
+  }
+  veyrun::FindCreditRows(*state);
+  Draw(1, 50);
+  const std::vector<uint32_t> got = second;
+  Draw(1, 15);  // the same picture without the credit
+  orvik::BlendSprite(second.data(), state->morwendil, 10, 200 - state->morwendil.height, 200);
+  orvik::BlendSprite(second.data(), state->music, 270 - state->music.width, 40, 255);
+  EXPECT_EQ(got, second);
 }
 
 TEST_F(PartOneFixture, RoleImageFlickersOnlyBeforeRow47) {
