@@ -67,6 +67,11 @@ std::vector<std::string> EncodeVideoCommand(const std::string& ffmpeg, const Vid
     // CABAC, which only ultrafast leaves out, makes its files a third smaller for little
     // time; the other presets have it already.
     Append(&command, {"-c:v", "libx264", "-preset", video.preset, "-coder", "cabac", "-crf", "18"});
+    // The presets up to faster leave psy-rd out, and with it the finer chroma that it
+    // brings the others: without it the colours of the demo's sharp pixels lose detail.
+    for (const char* preset : {"ultrafast", "superfast", "veryfast", "faster"}) {
+      if (video.preset == preset) Append(&command, {"-chromaoffset", "-2"});
+    }
     if (video.threads != 0) Append(&command, {"-threads", std::to_string(video.threads)});
     Append(&command, {"-vf", enlarged ? convert + ",format=yuv444p," + enlarge : convert,
                       "-pix_fmt", "yuv420p", "-colorspace", "bt709", "-color_primaries", "bt709",

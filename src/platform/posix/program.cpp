@@ -53,6 +53,9 @@ bool StandardErrorIsTerminal() {
 }
 
 uint32_t UsableCores() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  return 1;  // a page built without threads runs everything on its one
+#else
 #if defined(__linux__)
   cpu_set_t bound;
   if (sched_getaffinity(0, sizeof bound, &bound) == 0 && CPU_COUNT(&bound) > 0)
@@ -60,6 +63,7 @@ uint32_t UsableCores() {
 #endif
   const long online = sysconf(_SC_NPROCESSORS_ONLN);
   return online > 0 ? uint32_t(online) : 1;
+#endif
 }
 
 }  // namespace orvik
