@@ -101,6 +101,26 @@ void Floor_Memcpy(benchmark::State& state) {
 }
 BENCHMARK(Floor_Memcpy);
 
+// The least a pass over a frame costs in this file's own vector width (the base one of the
+// processor, as the plain and SSE2 paths have it), one operation per vector: each pixel
+// read and written in place, and, as a cross-fade's traffic, two frames read and one written.
+void Floor_InPlacePass(benchmark::State& state) {
+  uint32_t* first = frames().first.data();
+  Measure(state, [&] {
+    for (int i = 0; i < kPixels; ++i) first[i] ^= 0x00010101;
+  });
+}
+BENCHMARK(Floor_InPlacePass);
+
+void Floor_TwoFramesIntoOne(benchmark::State& state) {
+  uint32_t* __restrict first = frames().first.data();
+  const uint32_t* __restrict second = frames().second.data();
+  Measure(state, [&] {
+    for (int i = 0; i < kPixels; ++i) first[i] ^= second[i];
+  });
+}
+BENCHMARK(Floor_TwoFramesIntoOne);
+
 // ---- Whole frames ----
 
 void ScaleFrame(benchmark::State& state) {
