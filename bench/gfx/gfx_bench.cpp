@@ -285,6 +285,34 @@ void DrawAddLineShort(benchmark::State& state) {
 }
 BENCHMARK(DrawAddLineShort);
 
+// A flat triangle's 150 rows, from a point to 200 pixels wide.
+void FillFlatRows(benchmark::State& state) {
+  for (auto _ : state) {
+    orvik::FillFlatRows(frames().first.data(), 20, 169, 1, 160.0f, 160.0f, -0.67f, 0.67f, 0x6BB0C7);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(FillFlatRows);
+
+// A whole frame of rows, each three keyed layer rows stacked over white (random pixels,
+// one in three the key colour), flashed or not.
+void StackKeyedRow(benchmark::State& state) {
+  static const std::vector<uint32_t> layers = [] {
+    std::mt19937 random(8);
+    std::vector<uint32_t> p(3 * kWidth);
+    for (auto& v : p) v = random() % 3 == 0 ? 0x00FF00FF : random() & 0x00FFFFFF;
+    return p;
+  }();
+  const uint32_t* rows[3] = {layers.data(), layers.data() + kWidth, layers.data() + 2 * kWidth};
+  const auto amount = static_cast<uint8_t>(state.range(0));
+  for (auto _ : state) {
+    for (int32_t y = 0; y < kHeight; ++y)
+      orvik::StackKeyedRow(frames().first.data() + y * kWidth, rows, 3, 0xFFFFFFFF, amount);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(StackKeyedRow)->ArgName("flash")->Arg(0)->Arg(64);
+
 // The sprite sizes the parts draw.
 void SpriteArgs(benchmark::internal::Benchmark* b) {
   b->ArgNames({"w", "h"});
