@@ -241,20 +241,28 @@ inline void AddLineStepsPlain(const LineSteps& line) {
   WalkLine(line, [](uint32_t p) { return (p & 0xFF000000) | AddSaturate(p, LineColour); });
 }
 
-// The rows of a flat fill. Each row's span is held to the frame's width; for a float
-// right, x < right holds exactly for the x below ceil(right). Few branches whose way
-// changes with the span's length: a short span is three stores that may repeat a pixel, a
-// longer one four pixels a store with the ends overlapping. The vector sets run this loop
-// compiled for their instruction sets, where ceil is one instruction.
+// The rows of a flat fill. Each row's span ends are held to 0..320 before they become
+// integers (a not-a-number to 0), without branches; for a float right, x < right holds
+// exactly for the x below ceil(right). Few branches whose way changes with the span's
+// length: a short span is three stores that may repeat a pixel, a longer one four pixels a
+// store with the ends overlapping. The vector sets run this loop compiled for their
+// instruction sets, where ceil is one instruction.
 inline void FillFlatRowsPlain(const FlatRows& rows) {
+  // Locals, which the stores into the frame cannot change.
+  uint32_t* const frame = rows.frame;
+  const int32_t last = rows.last, direction = rows.direction;
+  const float stepLeft = rows.stepLeft, stepRight = rows.stepRight;
   const uint32_t colour = rows.colour;
   const uint32_t four[4] = {colour, colour, colour, colour};
+  const auto held = [](float x) {
+    const float positive = x > 0.0f ? x : 0.0f;
+    return positive < float{FrameWidth} ? positive : float{FrameWidth};
+  };
   float left = rows.left, right = rows.right;
-  for (int32_t y = rows.first;; y += rows.direction) {
-    uint32_t* row = rows.frame + y * FrameWidth;
-    const int32_t begin = !(left > 0.0f) ? 0 : (left >= FrameWidth ? FrameWidth : int32_t(left));
-    const int32_t end =
-        !(right > 0.0f) ? 0 : (right >= FrameWidth ? FrameWidth : int32_t(std::ceil(right)));
+  for (int32_t y = rows.first;; y += direction) {
+    uint32_t* row = frame + y * FrameWidth;
+    const auto begin = static_cast<int32_t>(held(left));
+    const auto end = static_cast<int32_t>(std::ceil(held(right)));
     const int32_t count = end - begin;
     if (count >= 4) {
       std::memcpy(row + begin, four, sizeof four);
@@ -263,9 +271,9 @@ inline void FillFlatRowsPlain(const FlatRows& rows) {
     } else if (count > 0) {
       row[begin] = row[begin + count / 2] = row[end - 1] = colour;
     }
-    if (y == rows.last) break;
-    left += rows.stepLeft;
-    right += rows.stepRight;
+    if (y == last) break;
+    left += stepLeft;
+    right += stepRight;
   }
 }
 
