@@ -47,6 +47,9 @@ bool ContainerOf(const std::string& path, VideoContainer* container) {
 std::vector<std::string> EncodeVideoCommand(const std::string& ffmpeg, const VideoEncoding& video,
                                             const std::string& out) {
   std::vector<std::string> command = Command(ffmpeg);
+  // The H.264 pictures' conversion and enlargement are too quick to gain from splitting
+  // each picture among threads, which only take cores from x264.
+  if (!video.lossless) Append(&command, {"-filter_threads", "1"});
   Append(&command, {"-f", "rawvideo", "-pixel_format", "rgb24", "-video_size",
                     std::to_string(video.inputW) + "x" + std::to_string(video.inputH), "-framerate",
                     video.rate, "-i", "pipe:0", "-an"});
