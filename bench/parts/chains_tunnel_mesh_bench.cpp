@@ -114,6 +114,7 @@ void PartFive(benchmark::State& state) {
   std::memcpy(s->lensTexture, lens.data(), lens.size() * 4);
   std::memcpy(s->tunnelTexture, tunnel.data(), tunnel.size() * 4);
   s->head = s->body = s->tail = {sprite.data(), size, size};
+  veyrun::ResizeSegmentSprites(*s);
   orvik::ResetRand();
   veyrun::SeedCreatures(*s);
   veyrun::BuildLensAndTunnelMaps(*s);
