@@ -65,17 +65,15 @@ void MaskFrameV(uint32_t* frame, const uint8_t* mask) {
 
 // Each side rounds down on its own, as the two tables do; the sum stays below 255.
 // Every byte of a times level / 256 plus that of b times (255 - level) / 256, with
-// aLevel and bLevel the two levels << 8 in each 16-bit lane. As in MaskHalves, blue and
-// red in one 16-bit product each, green and the top byte in another: the high half of
-// (byte x level << 8) is floor(byte x level / 256), that of (byte << 8) x (level << 8)
-// byte x level, whose high byte is the same. No sum passes 254.
+// aLevel and bLevel the two levels << 8 in each 16-bit lane: each byte widened to a lane
+// of its own, where the high half of (byte x level << 8) is floor(byte x level / 256).
+// No sum passes 254, so narrowing back never saturates.
 inline Vec MixHalves(Vec a, Vec aLevel, Vec b, Vec bLevel) {
-  const Vec low = simd::Splat32(0x00FF00FF), high = simd::Splat32(0xFF00FF00);
-  const Vec lows = simd::Add16(simd::MulHighU16(simd::And(a, low), aLevel),
-                               simd::MulHighU16(simd::And(b, low), bLevel));
-  const Vec highs = simd::Add16(simd::And(simd::MulHighU16(simd::And(a, high), aLevel), high),
-                                simd::And(simd::MulHighU16(simd::And(b, high), bLevel), high));
-  return simd::Or(lows, highs);
+  const auto mix = [&](Vec aBytes, Vec bBytes) {
+    return simd::Add16(simd::MulHighU16(aBytes, aLevel), simd::MulHighU16(bBytes, bLevel));
+  };
+  return simd::NarrowU16(mix(simd::WidenLow(a), simd::WidenLow(b)),
+                         mix(simd::WidenHigh(a), simd::WidenHigh(b)));
 }
 
 void CrossFadeV(uint32_t* first, const uint32_t* second, uint16_t level) {
