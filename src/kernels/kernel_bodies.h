@@ -63,25 +63,14 @@ void MaskFrameV(uint32_t* frame, const uint8_t* mask) {
   MaskPixelsV(frame, frame, mask);
 }
 
-// Each side rounds down on its own, as the two tables do; the sum stays below 255.
-// Every byte of a times level / 256 plus that of b times (255 - level) / 256, with
-// aLevel and bLevel the two levels << 8 in each 16-bit lane: each byte widened to a lane
-// of its own, where the high half of (byte x level << 8) is floor(byte x level / 256).
-// No sum passes 254, so narrowing back never saturates.
-inline Vec MixHalves(Vec a, Vec aLevel, Vec b, Vec bLevel) {
-  const auto mix = [&](Vec aBytes, Vec bBytes) {
-    return simd::Add16(simd::MulHighU16(aBytes, aLevel), simd::MulHighU16(bBytes, bLevel));
-  };
-  return simd::NarrowU16(mix(simd::WidenLow(a), simd::WidenLow(b)),
-                         mix(simd::WidenHigh(a), simd::WidenHigh(b)));
-}
-
+// Every byte of first times level / 256 plus that of second times (255 - level) / 256,
+// each side rounded down on its own as the two tables do; no sum passes 254.
 void CrossFadeV(uint32_t* first, const uint32_t* second, uint16_t level) {
-  const Vec aLevel = simd::Splat16(static_cast<uint16_t>(level << 8));
-  const Vec bLevel = simd::Splat16(static_cast<uint16_t>((255 - level) << 8));
+  const Vec aLevel = simd::Splat16(level);
+  const Vec bLevel = simd::Splat16(static_cast<uint16_t>(255 - level));
   for (int32_t i = 0; i < FramePixels; i += N) {
     simd::Store(first + i,
-                MixHalves(simd::Load(first + i), aLevel, simd::Load(second + i), bLevel));
+                simd::ScaleBytesSum(simd::Load(first + i), aLevel, simd::Load(second + i), bLevel));
   }
 }
 
@@ -96,8 +85,8 @@ template <Looked What>
 void TextureLookupRows(uint32_t* destination, const uint16_t* map, const uint32_t* texture,
                        uint8_t uOffset, uint8_t vOffset, const uint8_t* mask, uint16_t level) {
   const __m256i offsets = _mm256_set1_epi16(static_cast<int16_t>(vOffset << 8 | uOffset));
-  const Vec aLevel = simd::Splat16(static_cast<uint16_t>(level << 8));
-  const Vec bLevel = simd::Splat16(static_cast<uint16_t>((255 - level) << 8));
+  const Vec aLevel = simd::Splat16(level);
+  const Vec bLevel = simd::Splat16(static_cast<uint16_t>(255 - level));
   const auto texel = [texture](uint64_t entries, int k) {
     return static_cast<int32_t>(texture[(entries >> (16 * k)) & 0xFFFF]);
   };
@@ -111,7 +100,7 @@ void TextureLookupRows(uint32_t* destination, const uint16_t* map, const uint32_
                                      texel(e[w + 1], 3));
       if constexpr (What != Looked::Stored) texels = MaskVec(texels, mask + i + 4 * w);
       if constexpr (What == Looked::Mixed)
-        texels = MixHalves(simd::Load(d), aLevel, texels, bLevel);
+        texels = simd::ScaleBytesSum(simd::Load(d), aLevel, texels, bLevel);
       simd::Store(d, texels);
     }
   }
@@ -155,12 +144,12 @@ void TextureLookupMaskedV(uint32_t* destination, const uint16_t* map, const uint
 // The lookup masked and mixed in registers: the looked-up layer is never written out.
 void CrossFadeLookupV(uint32_t* first, const uint16_t* map, const uint32_t* texture,
                       uint8_t uOffset, uint8_t vOffset, const uint8_t* mask, uint16_t level) {
-  const Vec aLevel = simd::Splat16(static_cast<uint16_t>(level << 8));
-  const Vec bLevel = simd::Splat16(static_cast<uint16_t>((255 - level) << 8));
+  const Vec aLevel = simd::Splat16(level);
+  const Vec bLevel = simd::Splat16(static_cast<uint16_t>(255 - level));
   const MapWords words(uOffset, vOffset);
   for (int32_t i = 0; i < FramePixels; i += N) {
-    simd::Store(first + i, MixHalves(simd::Load(first + i), aLevel,
-                                     MaskedTexels(map, texture, words, mask, i), bLevel));
+    simd::Store(first + i, simd::ScaleBytesSum(simd::Load(first + i), aLevel,
+                                               MaskedTexels(map, texture, words, mask, i), bLevel));
   }
 }
 #endif

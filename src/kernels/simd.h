@@ -80,7 +80,8 @@ inline Vec ScaleBytes(Vec pixels, Vec multiplierLow, Vec multiplierHigh) {
   const Vec high = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(Zero(), pixels), multiplierHigh);
   return _mm256_packus_epi16(low, high);
 }
-// floor(a x ma / 256) + floor(b x mb / 256) per byte; the caller keeps each sum below 256.
+// floor(a x ma / 256) + floor(b x mb / 256) per byte, multipliers 0..255; the caller keeps
+// each sum below 256.
 inline Vec ScaleBytesSum(Vec a, Vec ma, Vec b, Vec mb) {
   const Vec low = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_unpacklo_epi8(Zero(), a), ma),
                                    _mm256_mulhi_epu16(_mm256_unpacklo_epi8(Zero(), b), mb));
@@ -208,11 +209,14 @@ inline Vec ScaleBytes(Vec pixels, Vec multiplierLow, Vec multiplierHigh) {
   const Vec high = _mm_mulhi_epu16(_mm_unpackhi_epi8(Zero(), pixels), multiplierHigh);
   return _mm_packus_epi16(low, high);
 }
+// The bytes widened into the low halves of the lanes and the multipliers (at most 255 here)
+// moved up instead, which takes SSE2 fewer register copies.
 inline Vec ScaleBytesSum(Vec a, Vec ma, Vec b, Vec mb) {
-  const Vec low = _mm_add_epi16(_mm_mulhi_epu16(_mm_unpacklo_epi8(Zero(), a), ma),
-                                _mm_mulhi_epu16(_mm_unpacklo_epi8(Zero(), b), mb));
-  const Vec high = _mm_add_epi16(_mm_mulhi_epu16(_mm_unpackhi_epi8(Zero(), a), ma),
-                                 _mm_mulhi_epu16(_mm_unpackhi_epi8(Zero(), b), mb));
+  const Vec maHigh = _mm_slli_epi16(ma, 8), mbHigh = _mm_slli_epi16(mb, 8);
+  const Vec low = _mm_add_epi16(_mm_mulhi_epu16(_mm_unpacklo_epi8(a, Zero()), maHigh),
+                                _mm_mulhi_epu16(_mm_unpacklo_epi8(b, Zero()), mbHigh));
+  const Vec high = _mm_add_epi16(_mm_mulhi_epu16(_mm_unpackhi_epi8(a, Zero()), maHigh),
+                                 _mm_mulhi_epu16(_mm_unpackhi_epi8(b, Zero()), mbHigh));
   return _mm_packus_epi16(low, high);
 }
 inline Vec MaskWord(const uint8_t* m) {
