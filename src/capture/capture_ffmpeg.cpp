@@ -64,8 +64,9 @@ std::vector<std::string> EncodeVideoCommand(const std::string& ffmpeg, const Vid
     Append(&command, {"-pix_fmt", "bgr0"});
   } else {
     // The colours are converted before the enlargement, on a sixteenth of the pixels, into
-    // full-resolution chroma; repeating pixels then gives the encoder the same pictures as
-    // converting the enlarged ones would, several times faster.
+    // full-resolution chroma; repeating pixels by an even factor (the default is four) then
+    // gives the encoder the same pictures as converting the enlarged ones would, several
+    // times faster.
     const std::string convert = "scale=out_color_matrix=bt709:out_range=tv:flags=neighbor";
     // CABAC, which only ultrafast leaves out, makes its files a third smaller for little
     // time; the other presets have it already.
