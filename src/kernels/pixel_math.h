@@ -106,20 +106,23 @@ inline uint16_t TimesHalf(uint32_t half, uint8_t m) {
   return static_cast<uint16_t>(((half & 0xFF) * m >> 8) | ((half >> 8) * m & 0xFF00));
 }
 
+// Pixel i of in, as 16-bit halves, times m / 256 into pixel i of out, half by half: the
+// half with blue lies first in memory on little-endian processors, and the top byte is
+// cleared. in may be out.
+inline void MaskHalvesPlain(uint16_t* out, const uint16_t* in, int32_t i, uint8_t m) {
+  constexpr int low = std::endian::native == std::endian::little ? 0 : 1, high = 1 - low;
+  out[2 * i + low] = TimesHalf(in[2 * i + low], m);
+  out[2 * i + high] = TimesHalf(in[2 * i + high] & 0xFF, m);
+}
+
 // The plain path of MaskFrame over count pixels, written so that the compiler vectorises
 // it for whatever instruction set the file that includes it is built for. The mask is a
 // separate array: saying so (restrict) lets the loop vectorise, where a byte pointer could
 // alias the frame.
 inline void MaskPixelsPlain(uint32_t* __restrict frame, const uint8_t* __restrict mask,
                             int32_t count) {
-  // Half by half; the half with blue lies first in memory on little-endian processors,
-  // and the top byte is cleared.
-  constexpr int low = std::endian::native == std::endian::little ? 0 : 1, high = 1 - low;
   auto* __restrict halves = reinterpret_cast<uint16_t*>(frame);
-  for (int32_t i = 0; i < count; ++i) {
-    halves[2 * i + low] = TimesHalf(halves[2 * i + low], mask[i]);
-    halves[2 * i + high] = TimesHalf(halves[2 * i + high] & 0xFF, mask[i]);
-  }
+  for (int32_t i = 0; i < count; ++i) MaskHalvesPlain(halves, halves, i, mask[i]);
 }
 
 inline void MaskFramePlain(uint32_t* frame, const uint8_t* mask) {
@@ -285,13 +288,9 @@ inline bool LevelIsExact(int32_t level) {
 // MaskPixelsPlain's multiply of a copy of picture, into frame, in one pass.
 inline void CopyMaskedPlain(uint32_t* __restrict frame, const uint32_t* __restrict picture,
                             const uint8_t* __restrict mask) {
-  constexpr int low = std::endian::native == std::endian::little ? 0 : 1, high = 1 - low;
   auto* __restrict out = reinterpret_cast<uint16_t*>(frame);
   const auto* __restrict in = reinterpret_cast<const uint16_t*>(picture);
-  for (int32_t i = 0; i < FramePixels; ++i) {
-    out[2 * i + low] = TimesHalf(in[2 * i + low], mask[i]);
-    out[2 * i + high] = TimesHalf(in[2 * i + high] & 0xFF, mask[i]);
-  }
+  for (int32_t i = 0; i < FramePixels; ++i) MaskHalvesPlain(out, in, i, mask[i]);
 }
 
 // Sixteen bytes at a time, the last sixteen ending with the stretch (copied twice where
